@@ -1,0 +1,36 @@
+// The results table: one column of figures per executed model, in the order
+// MPirsN, MPirsS, MSmirn, MGenet, then the operating-data column, 12 rows.
+// The window only measures text and shows these cells.
+#pragma once
+
+#include "core/state/analysis_state.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace tovimo {
+
+inline constexpr int kResultRows = 12;
+inline constexpr int kResultCols = 6;
+
+// Width in pixels of a text in the grid's font.
+using TextWidthFn = std::function<int(const std::string&)>;
+
+struct ResultTable {
+    std::array<std::array<std::string, kResultCols>, kResultRows> cells; // [row][column]
+    std::array<int, kResultCols> widths{};                               // after AutoSizeGridColumns
+    int dataColumn = 1;                                                  // the operating-data column
+};
+
+// Fills the table from the state after the results refresh figures
+// (Potok08, the re-accumulated Kol_Nakopl): sets Num_Col, KolmStr and tfin.
+// With `padded` false the values are written as their formats give them,
+// without the blanks CntrText adds (for texts read by programs).
+ResultTable FillResultTable(AnalysisState& st, char decimalSeparator, const TextWidthFn& textWidth,
+                            bool padded = true);
+
+// A whole number: rounded with halves to even, no decimals.
+std::string WholeNumber(double v, char decimalSeparator);
+
+} // namespace tovimo
