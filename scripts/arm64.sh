@@ -27,7 +27,7 @@ if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 CONFIGURE_LOG=$(mktemp)
 trap 'rm -f "$CONFIGURE_LOG"' EXIT
 if ! cmake -S . -B "$BUILD" -G Ninja "${LAUNCHER[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIMO_BUILD_GUI=OFF -DTOVIMO_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIMO_BUILD_GUI=OFF -DTOVIMO_BUILD_BENCH=OFF -DTOVIMO_DEBUG_INFO=none \
   ${CMAKE_EXTRA:-} >"$CONFIGURE_LOG" 2>&1; then
   cat "$CONFIGURE_LOG" >&2
   exit 1

@@ -30,7 +30,7 @@ if [ ! -f "$BUILD/build.ninja" ]; then
   if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   CONFIGURE_LOG=$(mktemp)
   if ! cmake -S fuzz -B "$BUILD" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ >"$CONFIGURE_LOG" 2>&1; then
+    -DCMAKE_CXX_COMPILER=clang++ -DTOVIMO_DEBUG_INFO=lines >"$CONFIGURE_LOG" 2>&1; then
     cat "$CONFIGURE_LOG" >&2
     rm -f "$CONFIGURE_LOG"
     exit 1

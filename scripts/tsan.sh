@@ -16,7 +16,7 @@ if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 CONFIGURE_LOG=$(mktemp)
 trap 'rm -f "$CONFIGURE_LOG"' EXIT
 if ! cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DTOVIMO_WERROR=ON \
+  -DCMAKE_CXX_COMPILER=clang++ -DTOVIMO_WERROR=ON -DTOVIMO_DEBUG_INFO=lines \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >"$CONFIGURE_LOG" 2>&1; then
   cat "$CONFIGURE_LOG" >&2
