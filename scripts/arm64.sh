@@ -2,7 +2,9 @@
 # Cross-builds the core, the command line and their tests for arm64 into
 # build-arm64 (Debian's aarch64 cross compiler, the arm64 libraries through
 # multiarch) and runs the tests under qemu-user. The desktop program is not
-# built. Installs what is missing with apt-get.
+# built. Installs what is missing with apt-get; with --packages it does only
+# that (CI installs them before any test runs: an installation may regenerate
+# the locales the tests use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=build-arm64
@@ -21,6 +23,7 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+if [ "${1:-}" = --packages ]; then exit 0; fi
 
 LAUNCHER=()
 if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

@@ -26,6 +26,11 @@ fi
 
 # The tests run texts under a comma decimal separator too; without ru_RU
 # they would skip those cases, so a machine that cannot build it fails here.
+# It is listed in /etc/locale.gen as well: a later package installation that
+# regenerates the locales (locale-gen) would otherwise remove it.
+if [ -f /etc/locale.gen ] && ! grep -q "^ru_RU.UTF-8 UTF-8" /etc/locale.gen; then
+  echo "ru_RU.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+fi
 if ! locale -a 2>/dev/null | grep -qi "^ru_RU.utf8$"; then
   if ! $SUDO localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 || ! locale -a 2>/dev/null | grep -qi "^ru_RU.utf8$"; then
     echo "Не удалось создать локаль ru_RU.UTF-8 (localedef): тесты с десятичной запятой не могут идти" >&2

@@ -128,7 +128,8 @@ TEST(CliCauses, TextAndCsvFollowTheLocalesDecimalSeparator) {
 
         const auto rows = ReadCsv(dir / "causes.csv", loc.sep);
         ASSERT_EQ(rows.size(), 9u); // the header and eight causes
-        ASSERT_EQ(rows[0].size(), 22u);
+        for (const auto& row : rows)
+            ASSERT_EQ(row.size(), 22u);
         EXPECT_EQ(rows[0][0], "Причина");
         EXPECT_EQ(rows.back()[0], "Другие");
         for (size_t i = 1; i < rows.size(); ++i)
@@ -140,10 +141,11 @@ TEST(CliCauses, TextAndCsvFollowTheLocalesDecimalSeparator) {
                 EXPECT_EQ(cell.find(other), std::string::npos) << cell;
             }
         // the first cause's A inside its bounds, as numbers
-        const double A = *ParseFloat(rows[1][2], loc.decimal), lo = *ParseFloat(rows[1][3], loc.decimal),
-                     hi = *ParseFloat(rows[1][4], loc.decimal);
-        EXPECT_LT(lo, A);
-        EXPECT_LT(A, hi);
+        const auto A = ParseFloat(rows[1][2], loc.decimal), lo = ParseFloat(rows[1][3], loc.decimal),
+                   hi = ParseFloat(rows[1][4], loc.decimal);
+        ASSERT_TRUE(A && lo && hi) << rows[1][2] << " " << rows[1][3] << " " << rows[1][4];
+        EXPECT_LT(*lo, *A);
+        EXPECT_LT(*A, *hi);
     }
 }
 
@@ -221,6 +223,8 @@ TEST(CliForecast, TextAndCsvFollowTheLocalesDecimalSeparator) {
         const auto rows = ReadCsv(dir / "forecast.csv", loc.sep);
         // the header, 500 and 1000 h, the total, the extended total and the extra
         ASSERT_EQ(rows.size(), 6u);
+        for (const auto& row : rows)
+            ASSERT_EQ(row.size(), 7u);
         EXPECT_EQ(rows[0][1], "Наработка, ч");
         EXPECT_EQ(rows[3][0], "всего за гарантию");
         EXPECT_EQ(rows[5][0], "дополнительно из-за продления");
