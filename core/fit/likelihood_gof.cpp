@@ -2,6 +2,7 @@
 
 #include "core/fit/likelihood_fit.h"
 #include "core/fit/likelihood_search.h"
+#include "core/stats/vector_math.h"
 
 #include <boost/random/binomial_distribution.hpp>
 #include <boost/random/poisson_distribution.hpp>
@@ -42,6 +43,7 @@ void ForEachReplicate(int count, int threads, const std::function<void(int)>& wo
     std::exception_ptr failure;
     std::mutex failureMutex;
     auto loop = [&] {
+        ClearUpperVectorState();
         try {
             for (int i = next++; i < count; i = next++)
                 work(i);

@@ -1,5 +1,7 @@
 #include "core/genetic/genetic_parallel.h"
 
+#include "core/stats/vector_math.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -110,6 +112,7 @@ bool EvaluationPool::waitForBatch(std::uint64_t seen) {
 }
 
 void EvaluationPool::workerLoop(std::size_t index) {
+    ClearUpperVectorState();
     std::uint64_t seen = 0;
     while (waitForBatch(seen)) {
         seen = batch_.load(std::memory_order_acquire);

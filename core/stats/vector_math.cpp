@@ -399,6 +399,24 @@ VectorPath ActiveVectorPath() {
     return pathInForce().load();
 }
 
+#if TOVIMO_X86_KERNELS
+namespace {
+__attribute__((target("avx"))) void zeroUpper() {
+    _mm256_zeroupper();
+}
+} // namespace
+#endif
+
+void ClearUpperVectorState() {
+#if TOVIMO_X86_KERNELS
+    static const bool avx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx");
+    }();
+    if (avx) zeroUpper();
+#endif
+}
+
 VectorPath SelectVectorPath(VectorPath path) {
     if (path == VectorPath::Avx2Fma && !ProcessorHasAvx2Fma()) path = VectorPath::Scalar;
     pathInForce().store(path);

@@ -20,6 +20,15 @@ VectorPath ActiveVectorPath();
 // thread evaluates.
 VectorPath SelectVectorPath(VectorPath path);
 
+// Clears the upper halves of the wide vector registers of the calling thread
+// (vzeroupper on x86 with AVX; nothing elsewhere). A new thread starts with
+// the registers of the thread that created it: where that one had run 256-bit
+// instructions and left them uncleared, as a library may, every plain SSE
+// instruction of the new thread paid for it, and model 3 on a window's worker
+// thread ran some twenty times slower than in tovimo-cli. Every thread that
+// computes calls this first.
+void ClearUpperVectorState();
+
 // out[i] = exp(x[i]) for i < n, subnormal results, 0, infinity and
 // not-a-number included; `out` may be `x`. Every value is the same whatever
 // its position in the array.

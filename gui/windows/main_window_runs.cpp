@@ -11,6 +11,7 @@
 #include "core/fit/evaluation_timing.h"
 #include "core/genetic/genetic_run.h"
 #include "core/results/model_warnings.h"
+#include "core/stats/vector_math.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -134,7 +135,10 @@ void TForm1::Button1Click() {
     FitClock& timingClock = clock();
     const long long count = timingCount_;
     QThread* thread = QThread::create(
-        [&timingClock, count, seconds] { *seconds = tovimo::Button1Click(timingClock, count); });
+        [&timingClock, count, seconds] {
+            ClearUpperVectorState();
+            *seconds = tovimo::Button1Click(timingClock, count);
+        });
     thread->setParent(this);
     timing_ = thread;
     connect(thread, &QThread::finished, this, [this, thread, seconds] {

@@ -3,6 +3,8 @@
 #include "gui/platform/time_text.h"
 #include "gui/platform/ui_call_queue.h"
 
+#include "core/stats/vector_math.h"
+
 namespace tovimo {
 
 CalcThread::CalcThread(AnalysisState& st, const MainForm& form, const RunInputs& run, FitClock& clock,
@@ -13,6 +15,7 @@ CalcThread::CalcThread(AnalysisState& st, const MainForm& form, const RunInputs&
 }
 
 void CalcThread::run() {
+    ClearUpperVectorState();
     RunCallbacks cb;
     cb.memo = [this](const std::string& line) {
         calls_.post([this, line] {

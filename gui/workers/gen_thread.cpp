@@ -2,6 +2,7 @@
 
 #include "gui/platform/ui_call_queue.h"
 
+#include "core/stats/vector_math.h"
 #include "core/text/number_format.h"
 
 #include <algorithm>
@@ -84,6 +85,7 @@ std::optional<QString> TGen::error() const {
 }
 
 void TGen::run() {
+    ClearUpperVectorState();
     GuiGaHost host(host_, calls_);
     // nothing may leave the thread; the window reads how it ended once it has finished
     std::optional<QString> failure, error;

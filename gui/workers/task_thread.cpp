@@ -1,5 +1,7 @@
 #include "gui/workers/task_thread.h"
 
+#include "core/stats/vector_math.h"
+
 namespace tovimo {
 
 TaskThread::TaskThread(Work work, QObject* parent) : QThread(parent), work_(std::move(work)) {
@@ -12,6 +14,7 @@ TaskThread::~TaskThread() {
 }
 
 void TaskThread::run() {
+    ClearUpperVectorState();
     const Progress progress = [this](const std::string& text) {
         emit progressed(QString::fromStdString(text));
     };

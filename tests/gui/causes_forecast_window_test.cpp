@@ -11,6 +11,8 @@
 #include "gui/windows/bounds_panel.h"
 #include "gui/windows/causes_window.h"
 #include "gui/windows/forecast_window.h"
+#include "gui/workers/task_thread.h"
+#include "tests/core/stats/upper_vector_state.h"
 
 #include <QChart>
 #include <QChartView>
@@ -65,6 +67,21 @@ class CausesForecastWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The window's computations start with the upper halves of the vector
+    // registers clear, whatever the user-interface thread left in them: with
+    // them in use, the fits by cause took twenty times longer.
+    void computationsStartWithClearVectorRegisters() {
+        if (!test::UpperVectorStateInUse()) QSKIP("the processor does not tell the registers' state");
+        int inUse = -1;
+        TaskThread task([&](const std::atomic<bool>&, const TaskThread::Progress&) {
+            inUse = *test::UpperVectorStateInUse();
+        });
+        test::DirtyUpperVectorState();
+        task.start();
+        QVERIFY(task.wait(60000));
+        QCOMPARE(inUse, 0);
+    }
+
     void causesTableChartAndTest() {
         UiScope scope;
         const AnalysisState st = Sample();
