@@ -134,11 +134,10 @@ void TForm1::Button1Click() {
     auto seconds = std::make_shared<double>(0);
     FitClock& timingClock = clock();
     const long long count = timingCount_;
-    QThread* thread = QThread::create(
-        [&timingClock, count, seconds] {
-            ClearUpperVectorState();
-            *seconds = tovimo::Button1Click(timingClock, count);
-        });
+    QThread* thread = QThread::create([&timingClock, count, seconds] {
+        ClearUpperVectorState();
+        *seconds = tovimo::Button1Click(timingClock, count);
+    });
     thread->setParent(this);
     timing_ = thread;
     connect(thread, &QThread::finished, this, [this, thread, seconds] {

@@ -18,7 +18,7 @@ namespace {
 using test::DirtyUpperVectorState;
 using test::UpperVectorStateInUse;
 
-#define SKIP_WITHOUT_XINUSE()                                                                      \
+#define SKIP_WITHOUT_XINUSE()                                                                                \
     if (!UpperVectorStateInUse()) GTEST_SKIP() << "the processor does not tell the registers' state"
 
 TEST(UpperVectorState, ClearingEmptiesTheCallingThreadsUpperHalves) {
