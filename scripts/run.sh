@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 SAMPLE="$PWD/data/sample.txt"
 if [ -x build/gui/tovimo ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
-  exec build/gui/tovimo --sample "$SAMPLE"
+  # the sample opened at once, and offered again by the first file dialog
+  exec build/gui/tovimo --sample "$SAMPLE" "$SAMPLE"
 fi
 if [ -x build/gui/tovimo ]; then
   echo "Нет графического дисплея: анализ образца выполняется без окон (tovimo-cli)."
