@@ -76,7 +76,7 @@ class CausesForecastWindowTest : public QObject {
         TaskThread task([&](const std::atomic<bool>&, const TaskThread::Progress&) {
             inUse = *test::UpperVectorStateInUse();
         });
-        test::DirtyUpperVectorState();
+        const test::DirtiedUpperVectorState dirty;
         task.start();
         QVERIFY(task.wait(60000));
         QCOMPARE(inUse, 0);

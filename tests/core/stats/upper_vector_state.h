@@ -2,6 +2,8 @@
 // thread, for the tests that computing threads start with them clear.
 #pragma once
 
+#include "core/stats/vector_math.h"
+
 #include <optional>
 
 #if defined(__x86_64__)
@@ -25,11 +27,21 @@ inline std::optional<bool> UpperVectorStateInUse() {
 #endif
 }
 
-// Leaves ones in the upper half of YMM8, as a library's 256-bit code may.
-inline void DirtyUpperVectorState() {
+// Leaves ones in the upper half of YMM8, as a library's 256-bit code may, and
+// clears the calling thread's upper halves again at the end of its scope, so
+// that the rest of the test program does not run at the dirty state's cost.
+class DirtiedUpperVectorState {
+  public:
+    DirtiedUpperVectorState() {
 #if defined(__x86_64__)
-    if (UpperVectorStateInUse()) asm volatile("vcmpps $15, %%ymm8, %%ymm8, %%ymm8" ::: "xmm8");
+        if (UpperVectorStateInUse()) asm volatile("vcmpps $15, %%ymm8, %%ymm8, %%ymm8" ::: "xmm8");
 #endif
-}
+    }
+    ~DirtiedUpperVectorState() {
+        ClearUpperVectorState();
+    }
+    DirtiedUpperVectorState(const DirtiedUpperVectorState&) = delete;
+    DirtiedUpperVectorState& operator=(const DirtiedUpperVectorState&) = delete;
+};
 
 } // namespace tovimo::test

@@ -9,13 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <vector>
 
 namespace tovimo {
 namespace {
 
-using test::DirtyUpperVectorState;
+using test::DirtiedUpperVectorState;
 using test::UpperVectorStateInUse;
 
 #define SKIP_WITHOUT_XINUSE()                                                                                \
@@ -23,7 +22,7 @@ using test::UpperVectorStateInUse;
 
 TEST(UpperVectorState, ClearingEmptiesTheCallingThreadsUpperHalves) {
     SKIP_WITHOUT_XINUSE();
-    DirtyUpperVectorState();
+    const DirtiedUpperVectorState dirty;
     const bool dirtied = *UpperVectorStateInUse();
     ClearUpperVectorState();
     const bool after = *UpperVectorStateInUse();
@@ -34,7 +33,7 @@ TEST(UpperVectorState, ClearingEmptiesTheCallingThreadsUpperHalves) {
 TEST(UpperVectorState, ReplicateThreadsStartClearFromADirtyCaller) {
     SKIP_WITHOUT_XINUSE();
     std::vector<int> inUse(8, -1);
-    DirtyUpperVectorState();
+    const DirtiedUpperVectorState dirty;
     ForEachReplicate(8, 2, [&](int i) { inUse[static_cast<size_t>(i)] = *UpperVectorStateInUse(); });
     for (size_t i = 0; i < inUse.size(); ++i)
         EXPECT_EQ(inUse[i], 0) << i;
@@ -42,7 +41,7 @@ TEST(UpperVectorState, ReplicateThreadsStartClearFromADirtyCaller) {
 
 TEST(UpperVectorState, PoolWorkersStartClearFromADirtyCreator) {
     SKIP_WITHOUT_XINUSE();
-    DirtyUpperVectorState();
+    const DirtiedUpperVectorState dirty;
     EvaluationPool pool(3);
     std::vector<int> inUse(pool.threads(), -1);
     pool.ForEachThread([&](std::size_t t) {
