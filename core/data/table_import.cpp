@@ -152,19 +152,6 @@ TableColumns columnsFromHeader(const std::vector<std::string>& header, size_t co
     return TableColumns{time, cause, description};
 }
 
-// Text has no NUL bytes and few control characters besides tab, line feed,
-// carriage return and form feed; a PDF, an image or a spreadsheet's own
-// binary format has many.
-bool looksLikeText(std::string_view bytes) {
-    const std::string_view head = bytes.substr(0, 64 * 1024);
-    size_t control = 0;
-    for (unsigned char c : head) {
-        if (c == 0) return false;
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') ++control;
-    }
-    return control * 100 <= head.size(); // at most 1 %
-}
-
 } // namespace
 
 size_t TableRows::fieldEnd(size_t rowIndex) const {
@@ -205,7 +192,7 @@ void TableRows::add(size_t line, const std::vector<std::string>& fields, bool un
 
 TableReadResult ReadFailureTable(std::string_view bytes, const TableReadOptions& options) {
     TableReadResult result;
-    if (!looksLikeText(bytes)) {
+    if (!LooksLikeText(bytes)) {
         result.error = "Файл не является текстовой таблицей (в нём двоичные данные): загружать нечего";
         return result;
     }

@@ -33,6 +33,13 @@ struct PlanReadResult {
 FleetReadResult ReadFleetTable(const std::string& bytes, int warrantyMonths,
                                const std::string& shipmentsBytes = {});
 
+// The same with the last month observed given: a table that reaches past it,
+// or (in the wide form) ends before it, is refused. The long form otherwise
+// ends at its latest month, which a last month without shipments or
+// returns would leave out.
+FleetReadResult ReadFleetTableObservedTo(const std::string& bytes, int warrantyMonths, int dataEnd,
+                                         const std::string& shipmentsBytes = {});
+
 // The plan of future shipments ("YYYY-MM;units"), every month after `dataEnd`.
 PlanReadResult ReadFleetPlan(const std::string& bytes, int dataEnd);
 

@@ -47,6 +47,16 @@ FileTextKind ClassifyFileText(std::string_view bytes) {
     return {true, {}};
 }
 
+bool LooksLikeText(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 64 * 1024);
+    size_t control = 0;
+    for (unsigned char c : head) {
+        if (c == 0) return false;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') ++control;
+    }
+    return control * 100 <= head.size(); // at most 1 %
+}
+
 void AppendCp1251AsUtf8(std::string_view bytes, std::string& out) {
     // Windows-1251 maps every byte to one character on its own: a table of
     // the 256 UTF-8 texts, taken once from ICU's converter, decodes in one pass.

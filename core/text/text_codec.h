@@ -20,6 +20,11 @@ struct FileTextKind {
 };
 FileTextKind ClassifyFileText(std::string_view bytes);
 
+// Whether bytes can be text in either code page: no NUL byte and few control
+// characters besides tab, line feed, carriage return and form feed, where a
+// PDF, an image or a spreadsheet's own binary format has many.
+bool LooksLikeText(std::string_view bytes);
+
 // Appends the UTF-8 of Windows-1251 bytes to `out`.
 void AppendCp1251AsUtf8(std::string_view bytes, std::string& out);
 

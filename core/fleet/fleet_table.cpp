@@ -1,0 +1,117 @@
+#include "core/fleet/fleet_table.h"
+
+#include "core/text/text_codec.h"
+
+#include <fmt/format.h>
+
+#include <numeric>
+
+namespace tovimo {
+
+namespace {
+
+// The years a month text may name: wide enough for any fleet, narrow enough
+// that a mistyped year cannot stretch a table over centuries.
+constexpr int kFirstYear = 1900;
+constexpr int kLastYear = 2199;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int daysIn(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// A time of day after a date, as spreadsheets write a date cell with a time
+// format ("2024-01-01 00:00:00", "01.01.2024 0:00"): dropped.
+std::string_view withoutTimeOfDay(std::string_view s) {
+    const size_t blank = s.find_first_of(" T");
+    if (blank == std::string_view::npos) return s;
+    const std::string_view time = s.substr(blank + 1);
+    if (time.empty()) return s;
+    for (char c : time)
+        if (!isDigit(c) && c != ':' && c != '.') return s;
+    if (time.find(':') == std::string_view::npos) return s;
+    return s.substr(0, blank);
+}
+
+// The numbers of a text made of digit groups parted by one separator
+// character; false when the text is anything else.
+bool splitNumbers(std::string_view s, std::vector<std::string_view>& groups, char& separator) {
+    separator = 0;
+    size_t i = 0;
+    while (i < s.size()) {
+        const size_t start = i;
+        while (i < s.size() && isDigit(s[i]))
+            ++i;
+        if (i == start) return false;
+        groups.push_back(s.substr(start, i - start));
+        if (i == s.size()) break;
+        if (separator == 0) separator = s[i];
+        if (s[i] != separator || i + 1 == s.size()) return false;
+        ++i;
+    }
+    return separator == '-' || separator == '.' || separator == '/';
+}
+
+int number(std::string_view digits) {
+    int v = 0;
+    for (char c : digits)
+        v = v * 10 + (c - '0');
+    return v;
+}
+
+} // namespace
+
+int MonthIndex(int year, int month) {
+    return year * 12 + month - 1;
+}
+
+std::string MonthText(int index) {
+    const int year = index >= 0 ? index / 12 : -((-index + 11) / 12);
+    const int month = index - year * 12 + 1;
+    return fmt::format("{:04}-{:02}", year, month);
+}
+
+bool ParseMonth(std::string_view text, int& index) {
+    const std::string_view s = withoutTimeOfDay(TrimView(text));
+    std::vector<std::string_view> g;
+    char sep = 0;
+    if (!splitNumbers(s, g, sep) || g.size() < 2 || g.size() > 3) return false;
+    for (std::string_view d : g)
+        if (d.size() > 4) return false;
+    int year = 0, month = 0, day = 1;
+    const bool yearFirst = g[0].size() == 4;
+    const bool yearLast = g.back().size() == 4;
+    if (g.size() == 2 && yearFirst && g[1].size() <= 2) { // 2024-01, 2024.01, 2024/01
+        year = number(g[0]), month = number(g[1]);
+    } else if (g.size() == 2 && yearLast && g[0].size() <= 2) { // 01.2024, 01/2024, 01-2024
+        year = number(g[1]), month = number(g[0]);
+    } else if (g.size() == 3 && yearFirst && g[1].size() <= 2 && g[2].size() <= 2 && sep != '/') {
+        year = number(g[0]), month = number(g[1]), day = number(g[2]); // 2024-01-01, 2024.01.01
+    } else if (g.size() == 3 && yearLast && g[0].size() <= 2 && g[1].size() <= 2 && sep == '.') {
+        year = number(g[2]), month = number(g[1]), day = number(g[0]); // 01.01.2024
+    } else {
+        return false;
+    }
+    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12) return false;
+    if (day < 1 || day > daysIn(year, month)) return false;
+    index = MonthIndex(year, month);
+    return true;
+}
+
+long long ReturnedSoFar(const Shipment& s) {
+    return std::accumulate(s.returns.begin(), s.returns.end(), 0LL);
+}
+
+long long TotalReturns(const FleetTable& t) {
+    long long n = 0;
+    for (const Shipment& s : t.shipments)
+        n += ReturnedSoFar(s);
+    return n;
+}
+
+} // namespace tovimo
