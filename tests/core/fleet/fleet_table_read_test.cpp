@@ -1,4 +1,5 @@
 #include "core/fleet/fleet_table_read.h"
+#include "core/fleet/fleet_table_write.h"
 #include "core/text/text_codec.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,26 @@ TEST(FleetTableRead, ReturnsInTheWarrantysLastMonthAreKept) {
     want.dataEnd = M(2024, 3);
     want.shipments = {{M(2024, 1), 10, {1, 2, 0}}};
     expectTable(ReadFleetTable(text, 2), want);
+}
+
+TEST(FleetTableRead, WrittenTablesReadBack) {
+    FleetTable oneMonth;
+    oneMonth.dataEnd = M(2023, 12);
+    oneMonth.shipments = {{M(2023, 12), 5, {5}}};
+    for (const FleetTable& t : {fiveMonths(), oneMonth})
+        for (char sep : {';', ',', '\t'}) {
+            SCOPED_TRACE(::testing::Message() << "sep '" << sep << "' shipments " << t.shipments.size());
+            const std::string text = FleetTableText(t, sep);
+            expectTable(ReadFleetTable(text, 12), t);
+            expectTable(ReadFleetTable(EncodeCp1251(text), 12), t);
+        }
+    EXPECT_EQ(FleetTableText(fiveMonths()),
+              "Месяц отгрузки;Отгружено;2024-01;2024-02;2024-03;2024-04;2024-05\r\n"
+              "2024-01;1200;3;5;2;0;1\r\n"
+              "2024-02;950;;4;6;3;2\r\n"
+              "2024-03;1000;;;0;7;5\r\n"
+              "2024-04;800;;;;2;4\r\n"
+              "2024-05;0;;;;;0\r\n");
 }
 
 // --- the long form --------------------------------------------------------
