@@ -179,11 +179,12 @@ TEST(FleetTableRead, SpreadsheetExportsAsWritten) {
 
 TEST(FleetTableRead, ReadsTheSameUnderACommaDecimalLocale) {
     const std::string text = wideText(',', "\n", true);
+    const std::string cBefore = std::setlocale(LC_ALL, nullptr);
     const std::locale before = std::locale::global(std::locale("ru_RU.UTF-8"));
     std::setlocale(LC_ALL, "ru_RU.UTF-8");
     const FleetReadResult r = ReadFleetTable(text, 12);
     std::locale::global(before);
-    std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_ALL, cBefore.c_str());
     expectTable(r, fiveMonths());
 }
 
