@@ -51,7 +51,7 @@ declare -A may_include=(
   [results]="stats state text"
   [fit]="results stats state text"
   [genetic]="stats state text"
-  [fleet]="fit stats state text"
+  [fleet]="fit results stats state text"
 )
 while IFS=: read -r file line include; do
   from=$(cut -d/ -f2 <<<"$file")
