@@ -39,7 +39,8 @@ class StartupOptionsTest : public QObject {
         const QString err = QString::fromUtf8(program.readAllStandardError());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 0, qPrintable(err));
-        QVERIFY2(out.contains(expected), qPrintable(out + err));
+        // the help may wrap a description over two lines
+        QVERIFY2(out.simplified().contains(expected), qPrintable(out + err));
         if (option != QLatin1String("--version"))
             QVERIFY2(out.contains(QStringLiteral("--sample")), qPrintable(out));
     }
