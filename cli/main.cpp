@@ -1,6 +1,7 @@
 // tovimo-cli: the analysis without windows.
 #include "cli/charts_option.h"
 #include "cli/commands.h"
+#include "cli/help_formatter.h"
 #include "cli/report_option.h"
 
 #include <CLI/CLI.hpp>
@@ -8,6 +9,7 @@
 #include <clocale>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -30,6 +32,8 @@ CLI::Validator Above(double low, double high = std::numeric_limits<double>::max(
 int main(int argc, char** argv) {
     using namespace tovimo::cli;
     CLI::App app{"Tovimo: анализ надежности по цензурированному ряду отказов", "tovimo-cli"};
+    // before the commands: each takes the program's formatter when it is added
+    app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", "tovimo-cli " TOVIMO_VERSION, "версия программы");
     app.require_subcommand(1);
     app.failure_message(

@@ -1,7 +1,7 @@
 # Writes the manual page of tovimo-cli from its own help texts: the program's
-# help, then each command's.
+# help, then the help of each command that help lists, so that every command
+# the program has is in the page.
 #   cmake -DCLI=path/to/tovimo-cli -DVERSION=x.y.z -DOUT=tovimo-cli.1 -P cli_man_page.cmake
-set(commands analyze score simulate import)
 
 function(help_text out)
   execute_process(COMMAND ${CLI} ${ARGN} --help OUTPUT_VARIABLE text RESULT_VARIABLE rc)
@@ -20,7 +20,24 @@ function(roff out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The commands of the program's help: the entries of its "Subcommands:" list,
+# two spaces and a name (a description alone on its line is indented further).
+function(command_names out text)
+  string(REGEX MATCH "\nSubcommands:\n([ ][^\n]*\n)+" list "${text}")
+  string(REGEX MATCHALL "\n  [^ \n]+" entries "${list}")
+  set(names)
+  foreach(entry IN LISTS entries)
+    string(STRIP "${entry}" name)
+    list(APPEND names ${name})
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "${CLI} --help lists no commands")
+  endif()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
 help_text(main)
+command_names(commands "${main}")
 string(REGEX MATCH "^[^\n]*" summary "${main}")
 string(REGEX REPLACE "^Tovimo: " "" summary "${summary}")
 roff(main "${main}")

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +14,42 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// The options the program takes: the sample offered at the first opening and
+// the data file opened at the start.
+void Describe(QCommandLineParser& parser, const QCommandLineOption& sample) {
+    parser.addOption(sample);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Файл исходных данных, открываемый при запуске"),
+                                 QStringLiteral("[FILE]"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+QCommandLineOption SampleOption() {
+    return {QStringLiteral("sample"), QStringLiteral("Файл данных, который предлагается при первом открытии"),
+            QStringLiteral("FILE")};
+}
+
+// Answers --help (and --help-all) with an application object that needs no
+// display, so that the help comes over SSH and on a text console too; returns
+// when no help is asked for.
+void AnswerHelpWithoutDisplay(int argc, char* argv[]) {
+    QCoreApplication probe(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOVIMO_VERSION));
+    QCommandLineParser parser;
+    Describe(parser, SampleOption());
+    // the display's own options (-platform, -style…) are unknown here: errors
+    // are left to the full reading below
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(QStringList{QCoreApplication::arguments().front(), QStringLiteral("--help-all")});
+    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     // the version is asked for without a display too
     for (int i = 1; i < argc; ++i)
@@ -20,6 +57,7 @@ int main(int argc, char* argv[]) {
             std::puts("tovimo " TOVIMO_VERSION);
             return 0;
         }
+    AnswerHelpWithoutDisplay(argc, argv);
 
     QApplication app(argc, argv);
     // Qt set the C library to the user's locale; numbers keep the point there and
@@ -27,7 +65,7 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Анализ надежности"));
     QApplication::setApplicationVersion(QStringLiteral(TOVIMO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("tovimo"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.tovimo"));
 
     // the toolkit's own dialogs (file choice, buttons) in the user's language
     QTranslator qtTexts;
@@ -36,15 +74,8 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTexts);
 
     QCommandLineParser parser;
-    const QCommandLineOption sample(QStringLiteral("sample"),
-                                    QStringLiteral("Файл данных, который предлагается при первом открытии"),
-                                    QStringLiteral("FILE"));
-    parser.addOption(sample);
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("Файл исходных данных, открываемый при запуске"),
-                                 QStringLiteral("[FILE]"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption sample = SampleOption();
+    Describe(parser, sample);
     parser.process(app);
 
     tovimo::AppWindows windows;

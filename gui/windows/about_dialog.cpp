@@ -11,7 +11,10 @@
 #include <QVBoxLayout>
 #include <QtCharts/qtchartsversion.h>
 
+#include <CLI/Version.hpp>
 #include <boost/version.hpp>
+#include <fmt/core.h>
+#include <nlohmann/json_fwd.hpp>
 #include <unicode/uversion.h>
 
 namespace tovimo {
@@ -33,6 +36,24 @@ QStringList LibraryVersions() {
             .arg(BOOST_VERSION / 100000)
             .arg(BOOST_VERSION / 100 % 1000)
             .arg(BOOST_VERSION % 100),
+    };
+}
+
+QStringList CompiledInLibraries() {
+    return {
+        QStringLiteral("CLI11 %1 (BSD-3-Clause)").arg(QStringLiteral(CLI11_VERSION)),
+        QStringLiteral("nlohmann/json %1.%2.%3 (MIT)")
+            .arg(NLOHMANN_JSON_VERSION_MAJOR)
+            .arg(NLOHMANN_JSON_VERSION_MINOR)
+            .arg(NLOHMANN_JSON_VERSION_PATCH),
+        QStringLiteral("Boost.Math, Boost.Random %1.%2.%3 (BSL-1.0)")
+            .arg(BOOST_VERSION / 100000)
+            .arg(BOOST_VERSION / 100 % 1000)
+            .arg(BOOST_VERSION % 100),
+        QStringLiteral("{fmt} %1.%2.%3 (MIT)")
+            .arg(FMT_VERSION / 10000)
+            .arg(FMT_VERSION / 100 % 100)
+            .arg(FMT_VERSION % 100),
     };
 }
 
@@ -59,6 +80,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
         ->setWordWrap(true);
     line(QStringLiteral("Libraries"),
          QStringLiteral("Библиотеки:\n  %1").arg(LibraryVersions().join(QStringLiteral("\n  "))));
+    line(QStringLiteral("CompiledInLibraries"),
+         QStringLiteral("Включённый код библиотек:\n  %1\nИх уведомления и лицензии — в файле "
+                        "/usr/share/doc/tovimo/copyright.")
+             .arg(CompiledInLibraries().join(QStringLiteral("\n  "))));
     auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("AboutClose"));
     close->setDefault(true);

@@ -1,5 +1,6 @@
-// "О программе": the program's name, version and licence, and the libraries
-// it runs on with their versions.
+// "О программе": the program's name, version and licence, the libraries it
+// runs on with their versions, and the libraries compiled into the programs
+// with their licences.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +14,8 @@ namespace tovimo {
 QString ProgramVersion();
 // One line per library: its name and the version in use.
 QStringList LibraryVersions();
+// One line per library compiled into the programs: its name, version and licence.
+QStringList CompiledInLibraries();
 
 class AboutDialog : public QDialog {
     Q_OBJECT

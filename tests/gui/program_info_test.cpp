@@ -70,6 +70,13 @@ class ProgramInfoTest : public QObject {
                                                  QStringLiteral(" \\d+\\.\\d+"));
             QVERIFY2(text.contains(withVersion), library);
         }
+        // the libraries compiled in, each with its version and licence, and where the notices are
+        for (const char* library :
+             {"CLI11 \\d+\\.\\d+\\.\\d+ \\(BSD-3-Clause\\)", "nlohmann/json \\d+\\.\\d+\\.\\d+ \\(MIT\\)",
+              "Boost\\.Math, Boost\\.Random \\d+\\.\\d+\\.\\d+ \\(BSL-1\\.0\\)",
+              "\\{fmt\\} \\d+\\.\\d+\\.\\d+ \\(MIT\\)"})
+            QVERIFY2(text.contains(QRegularExpression(QString::fromLatin1(library))), library);
+        QVERIFY2(text.contains(QStringLiteral("/usr/share/doc/tovimo/copyright")), qPrintable(text));
         QCOMPARE(ProgramVersion(), QStringLiteral(TOVIMO_VERSION));
     }
 
