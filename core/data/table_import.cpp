@@ -323,11 +323,13 @@ double warrantyEnd(const ImportHeader& header) {
 
 // The rows that can be records, with their causes counted; the others go to
 // `bad` with the reason, the doubtful ones to `doubtful` as well, and those
-// on `dropLines` to `notes`.
+// left out of them are counted in `leftOut` (with a note each when the
+// user excepted them).
 std::vector<ImportRow> readImportRows(const FailureTable& table, const ImportHeader& header,
-                                      const std::vector<size_t>& dropLines, ImportCauses& causes,
-                                      std::vector<BadRow>& bad, std::vector<DoubtfulRow>& doubtful,
-                                      std::vector<std::string>& notes) {
+                                      const std::vector<size_t>& exceptLines, DoubtfulRows byDefault,
+                                      ImportCauses& causes, std::vector<BadRow>& bad,
+                                      std::vector<DoubtfulRow>& doubtful, std::vector<std::string>& notes,
+                                      size_t& leftOut) {
     std::vector<ImportRow> rows;
     rows.reserve(table.rows.size());
     const double end = warrantyEnd(header);
@@ -346,6 +348,11 @@ std::vector<ImportRow> readImportRows(const FailureTable& table, const ImportHea
         const auto time = parseTime(timeField);
         if (!time) {
             bad.push_back({line, "наработка «" + oneLine(timeField) + "» не является числом"});
+            continue;
+        }
+        if (time->value > kLongestPossibleTime) {
+            bad.push_back({line, "наработка «" + oneLine(timeField) + "» больше возможной (" +
+                                     FloatToStr(kLongestPossibleTime, header.decimalSeparator) + " ч)"});
             continue;
         }
         const std::string cause = oneLine(field(table.rows, i, table.columns.cause));
@@ -368,8 +375,11 @@ std::vector<ImportRow> readImportRows(const FailureTable& table, const ImportHea
             std::string shown = time->text;
             std::replace(shown.begin(), shown.end(), '.', header.decimalSeparator);
             doubtful.push_back({line, shown, doubt});
-            if (std::find(dropLines.begin(), dropLines.end(), line) != dropLines.end()) {
-                notes.push_back("Строка " + std::to_string(line) + " не загружается: " + doubt);
+            const bool excepted =
+                std::find(exceptLines.begin(), exceptLines.end(), line) != exceptLines.end();
+            if (excepted == (byDefault == DoubtfulRows::Kept)) {
+                if (excepted) notes.push_back("Строка " + std::to_string(line) + " не загружается: " + doubt);
+                ++leftOut;
                 continue;
             }
         }
@@ -477,12 +487,15 @@ std::vector<std::string> importNotes(const FailureTable& table, const ImportHead
 } // namespace
 
 TableImport ConvertFailureTable(const FailureTable& table, const ImportHeader& header,
-                                const std::vector<size_t>& dropLines) {
+                                const std::vector<size_t>& exceptLines, DoubtfulRows byDefault) {
     TableImport out;
     std::vector<std::string> dropped;
     ImportCauses causes;
     const std::vector<ImportRow> rows =
-        readImportRows(table, header, dropLines, causes, out.badRows, out.doubtfulRows, dropped);
+        readImportRows(table, header, exceptLines, byDefault, causes, out.badRows, out.doubtfulRows, dropped,
+                       out.doubtfulLeftOut);
+    if (byDefault == DoubtfulRows::LeftOut && out.doubtfulLeftOut > 0)
+        dropped.push_back("Подозрительных строк не загружается: " + std::to_string(out.doubtfulLeftOut));
     const CauseRanking ranking = rankCauses(rows, causes);
     out.records = rows.size();
     out.causes = ranking.written.size();

@@ -105,6 +105,7 @@ struct TableImport {
     std::vector<BadRow> badRows;           // rows left out, in file order
     std::vector<DoubtfulRow> doubtfulRows; // readable rows with a doubtful time, in file order
     std::vector<std::string> notes;        // what was changed on the way
+    size_t doubtfulLeftOut = 0;            // doubtful rows not written
     size_t records = 0;                    // failures written
     size_t causes = 0;                     // named causes written
     std::string text;                      // the data file, UTF-8
@@ -113,11 +114,22 @@ struct TableImport {
 // Problems with the header numbers, one text each (empty when usable).
 std::vector<std::string> CheckImportHeader(const ImportHeader& header);
 
+// What becomes of the doubtful rows unless the user chose otherwise for one.
+enum class DoubtfulRows {
+    Kept,   // each one on the excepted lines left out with a note saying so
+    LeftOut // those on the excepted lines kept; a note counts the others
+};
+
+// Longer than a product can run (over a century): a time beyond it is no
+// failure time but a mistake, and its row is not read.
+inline constexpr double kLongestPossibleTime = 1e6;
+
 // Builds the data file from the readable rows. More than MaxNamedCauses
 // distinct causes: the most frequent are kept and the rest go to "Другие".
-// Rows on the lines `dropLines` are left out, each with a note saying so.
+// The doubtful rows go as `byDefault` says, those on `exceptLines` the other way.
 TableImport ConvertFailureTable(const FailureTable& table, const ImportHeader& header,
-                                const std::vector<size_t>& dropLines = {});
+                                const std::vector<size_t>& exceptLines = {},
+                                DoubtfulRows byDefault = DoubtfulRows::Kept);
 
 // Most rows could not be read (more left out than read, or none read): the
 // table is not what it was taken for, and nothing should be loaded from it.

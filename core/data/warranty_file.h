@@ -6,7 +6,16 @@
 #include "core/state/analysis_state.h"
 #include "core/state/main_form.h"
 
+#include <string>
+
 namespace tovimo {
+
+// The memo's line when a new data file drops the warranty-end times loaded
+// from `file` (its name): the new file's header gives the law again.
+inline std::string WarrantyTimesDroppedLine(const std::string& file) {
+    return "Времена окончания гарантии из файла «" + file +
+           "» сброшены: закон гарантии теперь из нового файла данных (нормальный)";
+}
 
 // The chosen name as "X:\..name": the drive letter (or the first letter of the
 // path on systems without drives), ":\.." and the file name without folder.

@@ -27,6 +27,11 @@ const char* RunFitName(RunFit fit) {
     return "";
 }
 
+std::string StoppedRunLine(RunFit fit) {
+    return std::string("Расчет остановлен: ") + RunFitName(fit) +
+           " не закончена, результаты этого расчета не показаны";
+}
+
 bool PrepareCalculation(AnalysisState& st, const RunInputs& in, const MessageFn& message) {
     const MessageFn say = message ? message : [](const std::string&) {};
     if (!SeriesUsable(st, say)) return false;
@@ -48,13 +53,24 @@ bool RunCalculationFits(AnalysisState& st, MainForm& form, const RunInputs& run,
     fit.elapsedText = cb.elapsedText;
     fit.stop = cb.stop;
     fit.progress = cb.progress;
+    // a fit cut short by the stop may refuse its model: the user asked for it, no box says so
+    const MessageFn message = [&](const std::string& text) {
+        if (cb.message && !StopAsked(cb.stop)) cb.message(text);
+    };
+    RunFit current = RunFit::Spiral;
     auto spread = [&](Mod_Weib& m) {
         Sigmas(st, m, st.T_Prirab);
         fit.memo(Hist_SKO(st, m, sep));
     };
     // Before each fit: false when the run is to end here.
+    auto stopped = [&] {
+        if (!StopAsked(cb.stop)) return false;
+        fit.memo(StoppedRunLine(current));
+        return true;
+    };
     auto starting = [&](RunFit f) {
-        if (StopAsked(cb.stop)) return false;
+        if (stopped()) return false;
+        current = f;
         if (cb.fitStarted) cb.fitStarted(f);
         return true;
     };
@@ -63,24 +79,29 @@ bool RunCalculationFits(AnalysisState& st, MainForm& form, const RunInputs& run,
     if (run.spiral) {
         if (!starting(RunFit::Spiral)) return false;
         SpirSp_Execute(st, {run.factorSpiral, run.criterion, sep}, clock, fit);
+        if (stopped()) return false;
         spread(st.MPirsS);
     }
     if (run.newton) {
         if (!starting(RunFit::Newton)) return false;
         Podbor_Weib_Pirson(st, {run.factorNewton, run.criterion, sep}, st.MPirsN.A, st.MPirsN.B, clock, fit);
+        if (stopped()) return false;
         spread(st.MPirsN);
     }
     if (run.smirnov) {
         if (!starting(RunFit::Smirnov)) return false;
         Podbor_Weib_Smirnow(st, {run.factorSmirnov, run.criterion, sep}, st.MSmirn.A, st.MSmirn.B, clock,
                             fit);
+        if (stopped()) return false;
         spread(st.MSmirn);
     }
     if (run.likelihood) {
         if (!starting(RunFit::Likelihood)) return false;
-        if (Podbor_Weib_Pravd(st, run, clock, fit, cb.message)) spread(st.MPravd);
+        const bool fitted = Podbor_Weib_Pravd(st, run, clock, fit, message);
+        if (stopped()) return false;
+        if (fitted) spread(st.MPravd);
     }
-    if (StopAsked(cb.stop)) return false;
+    if (stopped()) return false;
     RefreshResultFigures(st);
     std::vector<std::string> ran;
     if (run.spiral) ran.emplace_back("MPirsS");

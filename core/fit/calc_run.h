@@ -20,11 +20,14 @@ enum class RunFit { Spiral, Newton, Smirnov, Likelihood };
 // "модель 1.1 (Пирсон, спиральный спуск)" and the like, for the busy indicator.
 const char* RunFitName(RunFit fit);
 
+// The memo's line for a run stopped during (or just before) `fit`.
+std::string StoppedRunLine(RunFit fit);
+
 struct RunCallbacks {
     MessageFn message;         // message boxes
     MemoFn memo;               // every memo line as it is appended to form.Memo2
     ElapsedTextFn elapsedText; // FormatElapsedDefault when empty
-    StopFn stop;               // asked once per search cycle and between the fits
+    StopFn stop;               // asked after every evaluation and between the fits
     std::function<void(RunFit)> fitStarted;
     // What a long fit is doing now ("Модель 3: бутстреп, 37 из 200"); called from the fits' thread.
     std::function<void(const std::string&)> progress;
@@ -40,8 +43,10 @@ bool PrepareCalculation(AnalysisState& st, const RunInputs& in, const MessageFn&
 // The busy part, with the inputs PrepareCalculation accepted: the histogram,
 // the ticked fits in their fixed order and the figures of the results
 // refresh; the memo lines go to form.Memo2. Touches no control, so it may run
-// off the user-interface thread. Answers false when `cb.stop` ended it early;
-// the slots of the fits not yet run keep what they held.
+// off the user-interface thread. Answers false when `cb.stop` ended it early:
+// the memo's last line then names the fit it stopped (StoppedRunLine), no fit
+// says it was done and no message box is asked for; the slots of the fits not
+// yet run keep what they held.
 bool RunCalculationFits(AnalysisState& st, MainForm& form, const RunInputs& in, FitClock& clock,
                         const RunCallbacks& cb);
 

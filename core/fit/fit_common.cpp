@@ -67,6 +67,10 @@ double PearsonAt(const AnalysisState& st, int formIndex, const Mod_Weib& m, cons
 
 void FinishPearsonFit(AnalysisState& st, const FitSettings& fs, Mod_Weib& m, const SearchVectors& v,
                       double elapsed, long long evaluations, const char* donePrefix, const FitCallbacks& cb) {
+    if (StopAsked(cb.stop)) { // a search cut short is no model: nothing of it is published
+        m.Executed = false;
+        return;
+    }
     m.A = v.A_s[2];
     m.B = v.A_s[1];
     PublishWarranty(st, v.A_s);
@@ -81,7 +85,7 @@ void FinishPearsonFit(AnalysisState& st, const FitSettings& fs, Mod_Weib& m, con
     m.SKO_out = 0;
     m.Unsens = 0;
     FillModelColumns(st, m, false);
-    m.Executed = !StopAsked(cb.stop); // a search cut short by the stop flag is no model
+    m.Executed = true;
     Sigmas(st, m, st.T_Prirab);
     AppendMemo(cb, ElapsedLine(donePrefix, cb, elapsed));
     AppendMemo(cb, StepLine(v.h_s[2], st.Sred, st.SKO, fs.decimalSeparator));

@@ -14,8 +14,10 @@ namespace tovimo {
 using MemoFn = std::function<void(const std::string&)>;
 // Elapsed seconds as the user's time of day text.
 using ElapsedTextFn = std::function<std::string(double)>;
-// Asked once per search cycle: true ends the search at the point it has
-// reached. It reads no clock, so a search that is not stopped is the same.
+// Asked after every evaluation of a search: true ends the search at the point
+// it has reached (within one evaluation per parameter, well under a second on
+// a million failures). It reads no clock, so a search that is not stopped is
+// the same.
 using StopFn = std::function<bool()>;
 
 // What a fit takes from the run's settings.
@@ -79,7 +81,8 @@ double PearsonAt(const AnalysisState& st, int formIndex, const Mod_Weib& m, cons
 
 // The end of both Pearson fits: publishes the point of `v` into `m` and the
 // fitted warranty globals, records the run statistics, fills the final arrays,
-// computes the spread and appends the two memo lines.
+// computes the spread and appends the two memo lines. A search the stop cut
+// short publishes nothing and says nothing: its model is not executed.
 void FinishPearsonFit(AnalysisState& st, const FitSettings& fs, Mod_Weib& m, const SearchVectors& v,
                       double elapsed, long long evaluations, const char* donePrefix, const FitCallbacks& cb);
 

@@ -27,7 +27,7 @@ double NewtonSearch(AnalysisState& st, SearchVectors& v, double factor, double s
                 prev = cur;
                 cur = Big_ZF;
                 if (!(cur < prev)) break; // a criterion that is not a number is no improvement
-                if (limit(j)) break;
+                if (limit(j) || StopAsked(stop)) break;
             }
             // the last step is undone also when it improved but the next one would leave the range
             cur = prev;
@@ -36,6 +36,7 @@ double NewtonSearch(AnalysisState& st, SearchVectors& v, double factor, double s
             StoreElapsed(st, clock.Seconds() - start);
             if (st.ts > 0.35 * Np * Np && Kdiv_Pirs < 3) Kdiv_Pirs = Kdiv_Pirs * 1.075;
         }
+        if (StopAsked(stop)) break; // its point is no model: not evaluated again
         // the point of each cycle is published; only the last one stays, so it is
         // published once after the search
         Big_ZF = ZF(v.A_s);

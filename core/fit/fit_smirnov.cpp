@@ -24,7 +24,8 @@ void SmirnovSearch(AnalysisState& st, SearchVectors& v, double factor, double st
                 const double value = criterion(v.A_s); // evaluated also when the next step would leave
                 prev = Big_ZF;
                 Big_ZF = value;
-                if (value >= prev || limit) break;
+                // a stop ends the line too: on a long series one line is many seconds
+                if (value >= prev || limit || StopAsked(stop)) break;
             }
             Big_ZF = prev;
             v.A_s = v.A_sr;
@@ -58,6 +59,10 @@ void Podbor_Weib_Smirnow(AnalysisState& st, const FitSettings& fs, double& Arez,
     auto criterion = [&](const ParamVector& p) { return smirnow(p[2], p[1], p[3]); };
     const double start = clock.Seconds();
     SmirnovSearch(st, v, fs.factor, start, criterion, clock, cb.stop);
+    if (StopAsked(cb.stop)) { // a search cut short is no model: nothing of it is published
+        M.Executed = false;
+        return;
+    }
 
     Arez = v.A_s[2];
     Brez = v.A_s[1];
@@ -74,7 +79,7 @@ void Podbor_Weib_Smirnow(AnalysisState& st, const FitSettings& fs, double& Arez,
     M.seconds = elapsed;
 
     FillModelColumns(st, M, true);
-    M.Executed = !StopAsked(cb.stop); // a search cut short by the stop flag is no model
+    M.Executed = true;
     Sigmas(st, M, st.T_Prirab);
     AppendMemo(cb, ElapsedLine(kSmirnovDone, cb, elapsed));
 }

@@ -23,7 +23,7 @@ void SpiralSearch(AnalysisState& st, SearchVectors& v, double factor, const Sear
                 if (v.A_s[i] > v.A_max[i] || v.A_s[i] < v.A_min[i]) break;
                 P = B_ss;
                 B_ss = ZF(v.A_s);
-                if (B_ss > P) break;
+                if (B_ss > P || StopAsked(stop)) break;
             }
             // back to one step behind the last accepted point, with the reference
             // from before the latest evaluation

@@ -8,6 +8,7 @@
 #include <boost/math/distributions/chi_squared.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,13 @@ CausesResult FitByCause(const AnalysisState& st, const LikelihoodSettings& setti
     s.percentileBounds = false;
     std::vector<LikelihoodData> data(r.causes.size(), all);
     hooks.Report("Модель 3 по причинам");
+    // each cause's fit asks the stop itself: one cause of a long series is many seconds
+    const LikelihoodHooks causeHooks{nullptr, hooks.stop};
+    std::atomic<int> done{0};
+    const auto causeDone = [&] {
+        hooks.Report("Модель 3 по причинам: " + std::to_string(++done) + " из " +
+                     std::to_string(r.causes.size()));
+    };
     ForEachReplicate(static_cast<int>(r.causes.size()), settings.threads, [&](int i) {
         hooks.CheckStop();
         CauseFit& c = r.causes[static_cast<size_t>(i)];
@@ -154,10 +162,11 @@ CausesResult FitByCause(const AnalysisState& st, const LikelihoodSettings& setti
             c.assumedShape = AssumedShapeBounds(d, c.n, settings.level);
             if (c.n >= kCauseMinFailures)
                 c.refusal = "Функция правдоподобия не определена для отказов этой причины";
+            causeDone();
             return;
         }
         try {
-            c.fit = FitLikelihood(d, s);
+            c.fit = FitLikelihood(d, s, causeHooks);
         } catch (const LikelihoodCancelled&) {
             throw;
         } catch (const std::exception& e) {
@@ -168,6 +177,7 @@ CausesResult FitByCause(const AnalysisState& st, const LikelihoodSettings& setti
         if (!c.fitted) {
             c.refusal = c.fit.refusal;
             c.assumedShape = AssumedShapeBounds(d, c.n, settings.level);
+            causeDone();
             return;
         }
         // a scale a thousand times beyond the observation: the failures fit a
@@ -182,6 +192,7 @@ CausesResult FitByCause(const AnalysisState& st, const LikelihoodSettings& setti
         }
         c.atMean = CauseFailuresPerProduct(c, r.lawMean);
         c.note = CauseNote(c.fit.intervals[static_cast<size_t>(LikFigure::A)]);
+        causeDone();
     });
     double total4000 = 0;
     for (const CauseFit& c : r.causes)

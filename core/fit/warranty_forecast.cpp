@@ -141,7 +141,8 @@ LikelihoodData ForecastLaw(const LikelihoodData& fitted, const ForecastSettings&
 }
 
 ForecastResult ForecastWarranty(const LikelihoodData& fitted, LikelihoodKMode mode, double A, double B,
-                                double K, double loglik, const ForecastSettings& in) {
+                                double K, double loglik, const ForecastSettings& in,
+                                const LikelihoodHooks& hooks) {
     ForecastResult r;
     ForecastSettings s = in;
     r.kMode = mode;
@@ -205,13 +206,16 @@ ForecastResult ForecastWarranty(const LikelihoodData& fitted, LikelihoodKMode mo
     const double M = s.fleet;
     FigureBuilder build(fitted, mode, e, s.level, mode == LikelihoodKMode::Once ? M : 0);
     for (int i = 1; i * step <= r.horizon * (1 + 1e-12); ++i) {
+        hooks.CheckStop();
         const double t = i * step;
         r.rows.push_back(build.Build(
             t, [&](double a, double b) { return M * FailureIntegral(law, a, b, std::min(t, law.Tzenz)); }));
     }
+    hooks.CheckStop();
     const auto whole = [&](double a, double b) { return M * FailureIntegral(law, a, b, law.Tzenz); };
     r.total = build.Build(law.Tzenz, whole);
     if (s.extend > 0) {
+        hooks.CheckStop();
         const LikelihoodData longer = ForecastLaw(fitted, s, s.extend);
         r.extended = true;
         r.extend = s.extend;
@@ -227,7 +231,7 @@ ForecastResult ForecastWarranty(const LikelihoodData& fitted, LikelihoodKMode mo
 }
 
 ForecastResult ForecastFromState(const AnalysisState& st, const LikelihoodSettings& settings, int cause,
-                                 const ForecastSettings& forecast, char sep) {
+                                 const ForecastSettings& forecast, char sep, const LikelihoodHooks& hooks) {
     const LikelihoodKMode mode = cause > 0 ? LikelihoodKMode::Free : settings.kMode;
     LikelihoodData d;
     ForecastResult r;
@@ -245,9 +249,13 @@ ForecastResult ForecastFromState(const AnalysisState& st, const LikelihoodSettin
             r.refusal.clear();
     }
     if (!r.refusal.empty()) return r;
+    hooks.CheckStop();
+    hooks.Report("Прогноз: подбор модели");
     LikelihoodEvaluator ev(d);
     const LikelihoodEstimate e = MaximiseLikelihood(ev, mode);
-    return ForecastWarranty(d, mode, e.A, e.B, e.K, e.loglik, forecast);
+    hooks.CheckStop();
+    hooks.Report("Прогноз: интервалы");
+    return ForecastWarranty(d, mode, e.A, e.B, e.K, e.loglik, forecast, hooks);
 }
 
 } // namespace tovimo

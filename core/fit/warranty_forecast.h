@@ -62,14 +62,17 @@ LikelihoodData ForecastLaw(const LikelihoodData& fitted, const ForecastSettings&
 // The forecast from the data model 3 was fitted on and its estimate (A, B, K,
 // ln L). Refuses, in Russian, on a law without spread, a fleet that is not a
 // positive number, or a model that was not fitted.
+// `hooks.stop` is asked before each row: a stop throws LikelihoodCancelled.
 ForecastResult ForecastWarranty(const LikelihoodData& fitted, LikelihoodKMode kMode, double A, double B,
-                                double K, double loglik, const ForecastSettings& s);
+                                double K, double loglik, const ForecastSettings& s,
+                                const LikelihoodHooks& hooks = {});
 
 // The forecast of model 3 fitted on the state's series with the K mode, law
 // and window of `settings`; with `cause` > 0 of that cause's own model (K free
 // on its failures alone). The refusal names why no model could be fitted.
 ForecastResult ForecastFromState(const AnalysisState& st, const LikelihoodSettings& settings, int cause,
-                                 const ForecastSettings& forecast, char decimalSeparator = '.');
+                                 const ForecastSettings& forecast, char decimalSeparator = '.',
+                                 const LikelihoodHooks& hooks = {});
 
 // The bounds [lower, upper] of a count with expected value `mean` at `level`,
 // mixed over the expected counts `nodes` (with weights summing to 1): Poisson,

@@ -148,12 +148,21 @@ class TableFill {
     ShownNumber Shown(double v) const { return {v, sep_, !Showable(v)}; }
     std::string Whole(double v) const { return Showable(v) ? WholeNumber(v, sep_) : kDash; }
 
-    // One figure of the figures table into column Num_Col, in the format the
-    // window gives it.
-    void Figure(FigureRow row, fmt::format_string<ShownNumber> format, double v) {
-        table_.figures[row][Col()] = Fmt(format, v);
+    // One figure of the figures table into column Num_Col, for files: whole,
+    // whatever format the window rounds it to; a dash where the window shows one.
+    void Figure(FigureRow row, fmt::format_string<ShownNumber> /*the window's*/, double v) {
+        WholeFigure(row, v);
     }
-    void WholeFigure(FigureRow row, double v) { table_.figures[row][Col()] = Whole(v); }
+    void WholeFigure(FigureRow row, double v) {
+        table_.figures[row][Col()] = Showable(v) ? FloatToStr(v, sep_) : kDash;
+    }
+    // An observed percentile the data never reach is 0: no figure, an empty cell.
+    void ObservedFigure(FigureRow row, double v) {
+        if (v > 0)
+            WholeFigure(row, v);
+        else
+            table_.figures[row][Col()].clear();
+    }
 
     // A mean time between failures beyond a thousand times the longest time
     // the data reach (the last failure, or the end of nearly every warranty)
@@ -267,10 +276,10 @@ class TableFill {
         table_.figures[kMtbfEnd][0] = "MTBF при " + end + " ч, ч";
         table_.figures[kMtbfData][0] = "MTBF за " + start + " - " + end + " ч, ч";
         table_.figures[kHead][Col()] = "Данные эксплуатации";
-        WholeFigure(kT50Observed, st_.T50expl);
-        WholeFigure(kT50Censored, st_.t50zen);
-        WholeFigure(kT90, st_.TL90expl);
-        WholeFigure(kT80, st_.TL80expl);
+        ObservedFigure(kT50Observed, st_.T50expl);
+        ObservedFigure(kT50Censored, st_.t50zen);
+        ObservedFigure(kT90, st_.TL90expl);
+        ObservedFigure(kT80, st_.TL80expl);
         WholeFigure(kRecords, st_.Kol_izw);
         WholeFigure(kDeclared, st_.KolOtk);
         Figure(kMean, "{:.1f}", st_.Sred);

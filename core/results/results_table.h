@@ -24,8 +24,9 @@ struct ResultTable {
     int dataColumn = 1;                                                  // the operating-data column
     // The same results one figure per cell, for spreadsheets: [row][column]
     // with the columns of `cells`, column 0 the row's name with its unit; each
-    // other cell one number in the table's format and decimal separator, a dash
-    // where the window shows one, empty where the column has no such figure.
+    // other cell one number at full precision in the table's decimal
+    // separator, a dash where the window shows one, empty where the column has
+    // no such figure (an observed percentile the data never reach among them).
     std::vector<std::array<std::string, kResultCols>> figures;
 };
 

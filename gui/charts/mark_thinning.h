@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 namespace tovimo {
 
@@ -19,5 +21,13 @@ QList<bool> ThinMarks(const QList<QRectF>& boxes, double gap = 2);
 // they fit, else every second, fourth, eighth… column; the first and the
 // last always, the one before the last left out where the two would meet.
 QList<bool> ThinColumnLabels(int count, double column, double room);
+
+// The scatter marks worth drawing of `points` over the data range `range`
+// shown on a plot of `cells` marks across and up: the first point of each
+// cell, and the last point always (where the observed series ends). Points
+// outside the range or not numbers are left out. Linear in the points, so that
+// a million failures cost no more than a pass over them; the marks of a cell
+// would be drawn over each other anyway.
+QList<QPointF> ThinScatter(const QList<QPointF>& points, const QRectF& range, QSize cells);
 
 } // namespace tovimo

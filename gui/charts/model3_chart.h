@@ -26,21 +26,33 @@ inline QChartView* Model3ChartView(QWidget* parent, const QString& name, const Q
     return view;
 }
 
-// The chart emptied of its series, with its two axes: made on the first call
-// and kept after, for a chart that drops its axes and takes new ones leaves
-// the old ones' labels on the screen (Qt 6.4).
+// The neutral axes of an empty chart: nothing of the figures shown before.
+inline void NeutralAxes(QValueAxis* x, QValueAxis* y) {
+    x->setRange(0, 1000);
+    x->setTickCount(2);
+    y->setRange(0, 1);
+    y->setTickCount(5);
+    y->setLabelFormat(QStringLiteral("%.1f"));
+}
+
+// The chart emptied of its series, with its two axes at their neutral ranges:
+// made on the first call and kept after, for a chart that drops its axes and
+// takes new ones leaves the old ones' labels on the screen (Qt 6.4).
 inline std::pair<QValueAxis*, QValueAxis*> EmptiedHoursChart(QChart* chart, const QString& countTitle) {
     chart->removeAllSeries();
     const auto along = chart->axes(Qt::Horizontal), up = chart->axes(Qt::Vertical);
-    if (!along.isEmpty() && !up.isEmpty())
-        return {qobject_cast<QValueAxis*>(along.front()), qobject_cast<QValueAxis*>(up.front())};
-    auto* x = new QValueAxis;
-    x->setTitleText(QStringLiteral("Наработка, ч"));
-    x->setLabelFormat(QStringLiteral("%.0f"));
-    auto* y = new QValueAxis;
-    y->setTitleText(countTitle);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
+    QValueAxis* x = along.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(along.front());
+    QValueAxis* y = up.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(up.front());
+    if (!x || !y) {
+        x = new QValueAxis;
+        x->setTitleText(QStringLiteral("Наработка, ч"));
+        x->setLabelFormat(QStringLiteral("%.0f"));
+        y = new QValueAxis;
+        y->setTitleText(countTitle);
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+    }
+    NeutralAxes(x, y);
     return {x, y};
 }
 

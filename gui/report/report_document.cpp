@@ -63,8 +63,12 @@ class HtmlTable {
     void row(const std::vector<QString>& cells, bool bold = false) {
         html_ += QStringLiteral("<tr>");
         for (size_t i = 0; i < cells.size(); ++i) {
-            const QString nowrap =
-                keepFirst_ && i == 0 ? QStringLiteral(" style=\"white-space: nowrap;\"") : QString();
+            // a header of one word is never broken inside ("Примечани/е"): its
+            // column is at least that word wide
+            const bool oneWord = bold && !cells[i].contains(QLatin1Char(' '));
+            const QString nowrap = (keepFirst_ && i == 0) || oneWord
+                                       ? QStringLiteral(" style=\"white-space: nowrap;\"")
+                                       : QString();
             html_ +=
                 bold
                     ? QStringLiteral("<th align=\"left\" bgcolor=\"#eeeeee\"%1>%2</th>").arg(nowrap, cells[i])

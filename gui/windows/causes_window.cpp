@@ -4,6 +4,7 @@
 #include "core/stats/distributions.h"
 #include "gui/charts/chart_fonts.h"
 #include "gui/charts/chart_legend.h"
+#include "gui/charts/mark_thinning.h"
 #include "gui/charts/model3_chart.h"
 #include "gui/platform/ui_seams.h"
 #include "gui/workers/task_thread.h"
@@ -108,6 +109,11 @@ TCausesWindow::TCausesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Busy->setMaximumWidth(240);
     Busy->hide();
     buttons->addWidget(Busy);
+    StopButton = new QPushButton(QStringLiteral("Остановить"), this);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    StopButton->hide();
+    connect(StopButton, &QPushButton::clicked, this, &TCausesWindow::stop);
+    buttons->addWidget(StopButton);
     buttons->addStretch(1);
     btnForecastCause = new QPushButton(QStringLiteral("Прогноз по причине"), this);
     btnForecastCause->setObjectName(QStringLiteral("btnForecastCause"));
@@ -132,46 +138,70 @@ TCausesWindow::TCausesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(size);
 }
 
-void TCausesWindow::compute(const AnalysisState& st, const LikelihoodSettings& settings, char sep) {
+void TCausesWindow::compute(std::shared_ptr<const AnalysisState> input, const LikelihoodSettings& settings,
+                            char sep) {
     if (task_) task_->requestStop(); // its result is no longer wanted
-    auto input = std::make_shared<const AnalysisState>(st);
     auto result = std::make_shared<CausesResult>();
+    auto charts = std::make_shared<CausesCharts>();
     auto* task = new TaskThread(
-        [input, result, settings, sep](const std::atomic<bool>& stop, const TaskThread::Progress& progress) {
+        [input, result, charts, settings, sep](const std::atomic<bool>& stop,
+                                               const TaskThread::Progress& progress) {
             LikelihoodHooks hooks;
             hooks.stop = [&stop] { return stop.load(std::memory_order_relaxed); };
             hooks.progress = progress;
             *result = FitByCause(*input, settings, sep, hooks);
+            hooks.CheckStop();
+            // a million failures are as many marks: thinned here, not on the window's thread
+            progress("Модель 3 по причинам: графики");
+            *charts = BuildCausesCharts(*result, *input);
         },
         this);
     task_ = task;
     connect(task, &TaskThread::progressed, this, [this, task](const QString& text) {
         if (task == task_) Summary->setText(text + QStringLiteral(": расчёт…"));
     });
-    connect(task, &QThread::finished, this, [this, task, input, result, sep] {
+    connect(task, &QThread::finished, this, [this, task, result, charts, sep] {
         task->deleteLater();
-        if (task != task_) return; // stopped for a newer computation
+        if (task != task_) return; // stopped, or superseded by a newer computation
         task_ = nullptr;
-        Busy->hide();
+        setBusy(false);
         if (!task->error().empty()) {
             *result = CausesResult{};
+            *charts = CausesCharts{};
             result->refusal = "Модель 3 по причинам не рассчитана: " + task->error();
         }
         if (!result->done) Ui().message(this, qs(result->refusal));
-        fill(*result, *input, sep);
+        showResult(*result, *charts, sep);
     });
     // the last result stays out of reach until the new one replaces it
-    fill(CausesResult{}, st, sep);
+    showResult(CausesResult{}, CausesCharts{}, sep);
     Summary->setText(QStringLiteral("Модель 3 по причинам: расчёт…"));
-    Busy->show();
+    setBusy(true);
     task->start();
+}
+
+void TCausesWindow::stop() {
+    if (!task_) return;
+    task_->requestStop(); // it ends at its next check and deletes itself; its result is never shown
+    task_ = nullptr;
+    setBusy(false);
+    Summary->setText(QString::fromUtf8(kCausesStopped));
+}
+
+void TCausesWindow::setBusy(bool busy) {
+    Busy->setVisible(busy);
+    StopButton->setVisible(busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void TCausesWindow::clear() {
     if (task_) task_->requestStop();
     task_ = nullptr;
-    Busy->hide();
-    fill(CausesResult{}, AnalysisState{}, '.');
+    setBusy(false);
+    showResult(CausesResult{}, CausesCharts{}, '.');
     Summary->clear();
 }
 
@@ -186,6 +216,10 @@ int TCausesWindow::selectedCause() const {
 }
 
 void TCausesWindow::fill(const CausesResult& r, const AnalysisState& st, char sep) {
+    showResult(r, BuildCausesCharts(r, st), sep);
+}
+
+void TCausesWindow::showResult(const CausesResult& r, const CausesCharts& charts, char sep) {
     result_ = r;
     Summary->setText(r.done ? qs(ShapeTestLine(r, sep)) : qs(r.refusal));
     const std::vector<CausesRow> rows = r.done ? CausesRows(r, sep) : std::vector<CausesRow>{};
@@ -213,95 +247,136 @@ void TCausesWindow::fill(const CausesResult& r, const AnalysisState& st, char se
     const int table = std::min(rowsHeight, whole - Causes_Chart->minimumHeight());
     if (table > 0) split_->setSizes({table, whole - table});
     btnForecastCause->setEnabled(false);
-    fillChart(st);
+    fillChart(charts);
 }
 
 namespace {
 
 // A chart given its two axes, operating time and failures per product, and
-// emptied; series go on both.
+// emptied; the series go on both, each filled in one call.
 class ChartFiller {
   public:
-    explicit ChartFiller(QChart* chart) : chart_(chart) {}
-    void axes() { std::tie(x_, y_) = EmptiedHoursChart(chart_, QStringLiteral("Отказов на изделие")); }
-    // A curve over [0, end]; points that are not numbers left out.
-    void curve(const QString& name, const QPen& pen, double end, const std::function<double(double)>& f) {
-        auto* line = new QLineSeries;
-        line->setName(name);
-        line->setPen(pen);
-        for (int i = 0; i <= kPoints; ++i) {
-            const double t = end * i / kPoints;
-            const double v = f(t);
-            if (!std::isfinite(v)) continue;
-            line->append(t, v);
-            top_ = std::max(top_, v);
+    explicit ChartFiller(QChart* chart) : chart_(chart) {
+        std::tie(x_, y_) = EmptiedHoursChart(chart_, QStringLiteral("Отказов на изделие"));
+    }
+    void add(const CausesChartSeries& s) {
+        QXYSeries* series = nullptr;
+        if (s.marks) {
+            auto* marks = new QScatterSeries;
+            marks->setMarkerSize(5);
+            marks->setColor(s.color);
+            marks->setBorderColor(s.color.darker(150));
+            series = marks;
+        } else {
+            auto* line = new QLineSeries;
+            line->setPen(QPen(s.color, 2, s.dashed ? Qt::DashLine : Qt::SolidLine));
+            series = line;
         }
-        add(line);
+        series->setName(s.name);
+        series->replace(s.points);
+        chart_->addSeries(series);
+        series->attachAxis(x_);
+        series->attachAxis(y_);
+        if (s.marks) // observed marks have no legend entry of their own
+            for (QLegendMarker* m : chart_->legend()->markers(series))
+                m->setVisible(false);
     }
-    // Observed marks, without a legend entry of their own.
-    void marks(const std::vector<double>& times, const std::vector<double>& values, const QColor& color) {
-        auto* marks = new QScatterSeries;
-        marks->setMarkerSize(5);
-        marks->setColor(color);
-        marks->setBorderColor(color.darker(150));
-        for (size_t i = 0; i < times.size() && i < values.size(); ++i)
-            if (std::isfinite(values[i])) {
-                marks->append(times[i], values[i]);
-                top_ = std::max(top_, values[i]);
-            }
-        add(marks);
-        for (QLegendMarker* m : chart_->legend()->markers(marks))
-            m->setVisible(false);
-    }
-    void ranges(double end) {
+    void ranges(double end, double top) {
         SetHoursRange(x_, end);
-        y_->setRange(0, top_ > 0 ? top_ * 1.05 : 1);
+        y_->setRange(0, top > 0 ? top * 1.05 : 1);
         y_->applyNiceNumbers();
     }
-    static constexpr int kPoints = 80;
 
   private:
-    void add(QAbstractSeries* s) {
-        chart_->addSeries(s);
-        s->attachAxis(x_);
-        s->attachAxis(y_);
-    }
     QChart* chart_;
     QValueAxis* x_ = nullptr;
     QValueAxis* y_ = nullptr;
-    double top_ = 0;
 };
+
+constexpr int kCurvePoints = 80;
+
+// A curve over [0, end]; points that are not numbers left out.
+CausesChartSeries Curve(const QString& name, const QColor& color, double end,
+                        const std::function<double(double)>& f) {
+    CausesChartSeries s{name, color, false, false, {}};
+    for (int i = 0; i <= kCurvePoints; ++i) {
+        const double t = end * i / kCurvePoints;
+        const double v = f(t);
+        if (std::isfinite(v)) s.points << QPointF(t, v);
+    }
+    return s;
+}
+
+CausesChartSeries Marks(const std::vector<double>& times, const std::vector<double>& values,
+                        const QColor& color) {
+    CausesChartSeries s{QString(), color, true, false, {}};
+    s.points.reserve(static_cast<qsizetype>(std::min(times.size(), values.size())));
+    for (size_t i = 0; i < times.size() && i < values.size(); ++i)
+        if (std::isfinite(values[i])) s.points << QPointF(times[i], values[i]);
+    return s;
+}
+
+double Top(const std::vector<CausesChartSeries>& series) {
+    double top = 0;
+    for (const CausesChartSeries& s : series)
+        for (const QPointF& p : s.points)
+            top = std::max(top, p.y());
+    return top;
+}
+
+// The observed marks of each series thinned to what a plot can show: a mark
+// per cell of about the marker's size on the largest plot of the window.
+void ThinObserved(std::vector<CausesChartSeries>& series, double end, double top) {
+    const QRectF range(0, 0, end, top > 0 ? top * 1.05 : 1);
+    for (CausesChartSeries& s : series)
+        if (s.marks) s.points = ThinScatter(s.points, range, kCausesMarkCells);
+}
 
 } // namespace
 
-void TCausesWindow::fillChart(const AnalysisState& st) {
-    ChartFiller causes(Causes_Chart->chart()), total(Total_Chart->chart());
-    causes.axes();
-    total.axes();
-    if (!result_.done) return;
+CausesCharts BuildCausesCharts(const CausesResult& r, const AnalysisState& st) {
+    CausesCharts c;
+    if (!r.done) return c;
     double end = 4000;
-    for (const CauseFit& c : result_.causes)
-        if (!c.observedTimes.empty()) end = std::max(end, c.observedTimes.back());
-    end = std::min(end, result_.windowEnd > 0 ? result_.windowEnd : end);
-    for (const CauseFit& c : result_.causes) {
-        if (!c.fitted) continue;
-        causes.curve(qs(c.name), QPen(CauseColor(c.cause), 2), end,
-                     [&](double t) { return CauseFailuresPerProduct(c, t); });
-        causes.marks(c.observedTimes, c.observedPerProduct, CauseColor(c.cause));
+    for (const CauseFit& f : r.causes)
+        if (!f.observedTimes.empty()) end = std::max(end, f.observedTimes.back());
+    end = std::min(end, r.windowEnd > 0 ? r.windowEnd : end);
+    c.end = end;
+    for (const CauseFit& f : r.causes) {
+        if (!f.fitted) continue;
+        c.causes.push_back(Curve(qs(f.name), CauseColor(f.cause), end,
+                                 [&](double t) { return CauseFailuresPerProduct(f, t); }));
+        c.causes.push_back(Marks(f.observedTimes, f.observedPerProduct, CauseColor(f.cause)));
     }
-    total.curve(QStringLiteral("Сумма причин"), QPen(Qt::black, 2), end, [&](double t) {
+    c.total.push_back(Curve(QStringLiteral("Сумма причин"), Qt::black, end, [&](double t) {
         double sum = 0;
-        for (const CauseFit& c : result_.causes)
-            if (c.fitted) sum += CauseFailuresPerProduct(c, t);
+        for (const CauseFit& f : r.causes)
+            if (f.fitted) sum += CauseFailuresPerProduct(f, t);
         return sum;
-    });
-    const ObservedAccumulation observed = ObservedTotalPerProduct(result_);
-    total.marks(observed.times, observed.perProduct, QColor(0x70, 0x70, 0x70));
-    if (st.MPravd.Executed && st.Pravd.fitted)
-        total.curve(QStringLiteral("Модель 3"), QPen(QColor(0x80, 0x00, 0x40), 2, Qt::DashLine), end,
-                    [&](double t) { return PerProduct(st.Pravd.A, st.Pravd.B, st.Pravd.K, t); });
-    causes.ranges(end);
-    total.ranges(end);
+    }));
+    const ObservedAccumulation observed = ObservedTotalPerProduct(r);
+    c.total.push_back(Marks(observed.times, observed.perProduct, QColor(0x70, 0x70, 0x70)));
+    if (st.MPravd.Executed && st.Pravd.fitted) {
+        c.total.push_back(Curve(QStringLiteral("Модель 3"), QColor(0x80, 0x00, 0x40), end,
+                                [&](double t) { return PerProduct(st.Pravd.A, st.Pravd.B, st.Pravd.K, t); }));
+        c.total.back().dashed = true;
+    }
+    c.causesTop = Top(c.causes);
+    c.totalTop = Top(c.total);
+    ThinObserved(c.causes, end, c.causesTop);
+    ThinObserved(c.total, end, c.totalTop);
+    return c;
+}
+
+void TCausesWindow::fillChart(const CausesCharts& charts) {
+    ChartFiller causes(Causes_Chart->chart()), total(Total_Chart->chart());
+    if (charts.end <= 0) return; // emptied: neutral axes
+    for (const CausesChartSeries& s : charts.causes)
+        causes.add(s);
+    for (const CausesChartSeries& s : charts.total)
+        total.add(s);
+    causes.ranges(charts.end, charts.causesTop);
+    total.ranges(charts.end, charts.totalTop);
 }
 
 } // namespace tovimo

@@ -122,6 +122,11 @@ TForecastWindow::TForecastWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     Busy->setTextVisible(false);
     Busy->hide();
     right->addWidget(Busy);
+    StopButton = new QPushButton(QStringLiteral("Остановить"), this);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    StopButton->hide();
+    connect(StopButton, &QPushButton::clicked, this, &TForecastWindow::stop);
+    right->addWidget(StopButton);
     right->addStretch(1);
     inputs->addLayout(right);
     inputs->addStretch(1);
@@ -172,9 +177,11 @@ TForecastWindow::TForecastWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     resize(size);
 }
 
-void TForecastWindow::setSource(const AnalysisState& st, const LikelihoodSettings& settings, int cause,
-                                const std::string& causeName, char sep) {
-    st_ = st;
+void TForecastWindow::setSource(std::shared_ptr<const AnalysisState> source,
+                                const LikelihoodSettings& settings, int cause, const std::string& causeName,
+                                char sep) {
+    st_ = std::move(source);
+    const AnalysisState& st = *st_;
     settings_ = settings;
     dropTask();
     cause_ = cause;
@@ -197,9 +204,25 @@ void TForecastWindow::setSource(const AnalysisState& st, const LikelihoodSetting
 }
 
 void TForecastWindow::dropTask() {
-    task_ = nullptr; // the thread deletes itself when it has finished
-    Busy->hide();
-    btnCalc->setEnabled(true);
+    if (task_) task_->requestStop(); // it ends at its next check and deletes itself
+    task_ = nullptr;
+    setBusy(false);
+}
+
+void TForecastWindow::setBusy(bool busy) {
+    Busy->setVisible(busy);
+    StopButton->setVisible(busy);
+    btnCalc->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TForecastWindow::stop() {
+    if (!task_) return;
+    dropTask();
+    Summary->setText(QString::fromUtf8(kForecastStopped));
 }
 
 void TForecastWindow::clear() {
@@ -245,19 +268,27 @@ void TForecastWindow::btnCalcClick() {
         f.exitTimes = units_;
     }
     f.level = kLikelihoodLevels[std::clamp(cbLevel->currentIndex(), 0, 2)];
-    auto input = std::make_shared<const AnalysisState>(st_);
+    const std::shared_ptr<const AnalysisState> input = st_;
     auto result = std::make_shared<ForecastResult>();
     auto* task = new TaskThread(
-        [input, result, settings = settings_, cause = cause_, f, sep = sep_](const std::atomic<bool>&,
-                                                                             const TaskThread::Progress&) {
-            *result = ForecastFromState(*input, settings, cause, f, sep);
+        [input, result, settings = settings_, cause = cause_, f,
+         sep = sep_](const std::atomic<bool>& stop, const TaskThread::Progress& progress) {
+            LikelihoodHooks hooks;
+            hooks.stop = [&stop] { return stop.load(std::memory_order_relaxed); };
+            hooks.progress = progress;
+            *result = ForecastFromState(*input, settings, cause, f, sep, hooks);
         },
         this);
+    if (task_) task_->requestStop(); // superseded
     task_ = task;
+    connect(task, &TaskThread::progressed, this, [this, task](const QString& text) {
+        if (task == task_) Summary->setText(text + QStringLiteral("…"));
+    });
     connect(task, &QThread::finished, this, [this, task, result] {
         task->deleteLater();
-        if (task != task_) return; // superseded, or the source changed
-        dropTask();
+        if (task != task_) return; // stopped, superseded, or the source changed
+        task_ = nullptr;
+        setBusy(false);
         result_ = *result;
         if (!task->error().empty()) {
             result_ = ForecastResult{};
@@ -269,8 +300,7 @@ void TForecastWindow::btnCalcClick() {
     result_ = ForecastResult{};
     fill();
     Summary->setText(QStringLiteral("Прогноз: расчёт…"));
-    Busy->show();
-    btnCalc->setEnabled(false);
+    setBusy(true);
     task->start();
 }
 

@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QChartView;
 class QComboBox;
 class QLabel;
@@ -22,6 +24,9 @@ namespace tovimo {
 
 class TaskThread;
 
+// What the summary says once a computation was stopped.
+inline constexpr const char* kForecastStopped = "Прогноз: расчёт остановлен, результаты не показаны";
+
 class TForecastWindow : public QWidget {
     Q_OBJECT
 
@@ -30,8 +35,12 @@ class TForecastWindow : public QWidget {
 
     // The series and model the forecast rests on (cause 0: model 3 itself);
     // the edits take the current fleet and warranty law.
-    void setSource(const AnalysisState& st, const LikelihoodSettings& settings, int cause,
+    void setSource(std::shared_ptr<const AnalysisState> st, const LikelihoodSettings& settings, int cause,
                    const std::string& causeName, char decimalSeparator);
+    void setSource(const AnalysisState& st, const LikelihoodSettings& settings, int cause,
+                   const std::string& causeName, char decimalSeparator) {
+        setSource(std::make_shared<const AnalysisState>(st), settings, cause, causeName, decimalSeparator);
+    }
     const ForecastResult& result() const { return result_; }
     // The cause the forecast is of; empty for model 3 of the whole series.
     const std::string& causeName() const { return causeName_; }
@@ -50,7 +59,8 @@ class TForecastWindow : public QWidget {
     QLineEdit* edExtend = nullptr;
     QComboBox* cbLevel = nullptr;
     QPushButton* btnCalc = nullptr;
-    QProgressBar* Busy = nullptr; // shown while the forecast is being computed
+    QProgressBar* Busy = nullptr;      // shown while the forecast is being computed
+    QPushButton* StopButton = nullptr; // the same
     QLabel* Summary = nullptr;
     QTableWidget* Forecast_Grid = nullptr;
     QChartView* Forecast_Chart = nullptr;
@@ -62,11 +72,13 @@ class TForecastWindow : public QWidget {
     // before is superseded); a text that is not a number is refused in a message.
     void btnCalcClick();
     void btnUnitsClick();
+    // "Остановить": the computation running ends, its result never shown.
+    void stop();
 
   private:
     void fill();
     void fillChart();
-    AnalysisState st_;
+    std::shared_ptr<const AnalysisState> st_ = std::make_shared<const AnalysisState>();
     LikelihoodSettings settings_;
     int cause_ = 0;
     std::string causeName_;
@@ -74,8 +86,9 @@ class TForecastWindow : public QWidget {
     std::vector<double> units_; // warranty-end times from a file, empty: the normal law
     ForecastResult result_;
     TaskThread* task_ = nullptr;
-    // Drops a computation still running: its result is never shown.
+    // Drops a computation still running: it is asked to stop, its result never shown.
     void dropTask();
+    void setBusy(bool busy);
 };
 
 } // namespace tovimo

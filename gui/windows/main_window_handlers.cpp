@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace tovimo {
 
 namespace {
@@ -108,6 +110,14 @@ void TForm1::loadDataFile(const QString& file) {
     dialogFile_ = file;
     FilePath->setText(file);
     readControls();
+    // a new data file drops the warranty-end times of the last: the memo says so
+    const bool hadWarrantyTimes = !st_.MasTGarant.empty();
+    // its caption is "X:\..name" ("/..name" where there are no drives)
+    QString warrantyFile = QString::fromStdString(form_.Edit4);
+    warrantyFile = warrantyFile.mid(
+        std::max(warrantyFile.lastIndexOf(QLatin1Char('\\')), warrantyFile.lastIndexOf(QLatin1Char('/'))) +
+        1);
+    if (warrantyFile.startsWith(QStringLiteral(".."))) warrantyFile = warrantyFile.mid(2);
     // A load may find many things (every undetermined failure under "Контроль ИД"):
     // one finding is a box of its own, several are one list.
     QStringList found;
@@ -118,6 +128,8 @@ void TForm1::loadDataFile(const QString& file) {
         st_, form_, localPath(file), [&](const std::string& m) { found << QString::fromStdString(m); },
         [this] { WriteComStr(settingsFile_, FilePath->text()); });
     showLoaded(found, loading);
+    if (hadWarrantyTimes && st_.uk && st_.MasTGarant.empty())
+        appendMemoLine(WarrantyTimesDroppedLine(warrantyFile.toStdString()));
 }
 
 void TForm1::showLoaded(const QStringList& found, const QElapsedTimer& loading) {

@@ -98,10 +98,7 @@ void TForm1::CalculationFinished() {
         Ui().error(this, QString::fromStdString(calc->error()));
         return;
     }
-    if (!calc->completed()) { // stopped: by "Отмена", or the window is closing
-        if (!closing_) appendMemoLine("Расчет прерван");
-        return;
-    }
+    if (!calc->completed()) return; // stopped: by "Отмена", or the window is closing; the memo says so
     guarded([&] {
         DiaStart();
         Ui().setWaitCursor(false);

@@ -31,14 +31,15 @@ constexpr int kLongestWholeTitle = 900; // a longer header is elided at the smal
 
 } // namespace
 
-QSize ResultsMinimumSize(QSize gridContent, int titleWidth) {
+QSize ResultsMinimumSize(QSize gridContent, int titleWidth, int statusWidth) {
     const int forGrid = gridContent.width() + 2 * kMargin;
-    const int forTitle =
-        kMargin + std::min(titleWidth, kLongestWholeTitle) + kTitleSlack + kGap + kButtonsWidth + kMargin;
+    const int forStatus = statusWidth > 0 ? statusWidth + kGap : 0;
+    const int forTitle = kMargin + forStatus + std::min(titleWidth, kLongestWholeTitle) + kTitleSlack + kGap +
+                         kButtonsWidth + kMargin;
     return {std::max({kResultsMinimumSize.width(), forGrid, forTitle}), kResultsMinimumSize.height()};
 }
 
-ResultsLayout LayOutResults(QSize client, QSize gridContent, int titleWidth, int scrollBar) {
+ResultsLayout LayOutResults(QSize client, QSize gridContent, int titleWidth, int scrollBar, int statusWidth) {
     const int W = client.width();
     const int H = client.height();
     ResultsLayout l;
@@ -53,10 +54,12 @@ ResultsLayout LayOutResults(QSize client, QSize gridContent, int titleWidth, int
 
     // The header from x = 600 while it fits before the buttons, further left
     // when it is longer, elided when it is longer than all the room there.
+    // The warnings and save lines keep `statusWidth` left of it.
     const int buttonsLeft = l.saveTable.left();
-    const int room = buttonsLeft - kGap - kMargin;
+    const int titleMin = kMargin + (statusWidth > 0 ? statusWidth + kGap : 0);
+    const int room = std::max(0, buttonsLeft - kGap - titleMin);
     const int w = std::min(titleWidth + kTitleSlack, room);
-    const int x = std::clamp(buttonsLeft - kGap - w, kMargin, kTitleX);
+    const int x = std::max(titleMin, std::min(buttonsLeft - kGap - w, kTitleX));
     l.title = QRect(x, 0, w, kTitleHeight);
     l.warnings = QRect(kMargin, 0, std::max(0, x - kGap - kMargin), kTitleHeight);
 

@@ -23,12 +23,16 @@ inline constexpr QSize kResultsMinimumSize{1200, 700};
 
 // The smallest client size at which every column of a table of
 // `gridContent`'s width, a header of `titleWidth` (up to a long comment's
-// share; a longer one is elided) and the buttons all show.
-QSize ResultsMinimumSize(QSize gridContent, int titleWidth);
+// share; a longer one is elided), the buttons and `statusWidth` of the
+// warnings and save lines left of the header all show.
+QSize ResultsMinimumSize(QSize gridContent, int titleWidth, int statusWidth = 0);
 
 // `gridContent`: the table's full size (all columns and rows); `titleWidth`:
 // the header text's width in its font; `scrollBar`: the height of the
-// table's scroll bar, shown when the window is narrower than the table.
-ResultsLayout LayOutResults(QSize client, QSize gridContent, int titleWidth, int scrollBar = 0);
+// table's scroll bar, shown when the window is narrower than the table;
+// `statusWidth`: what the warnings and save lines need at least, kept for
+// them left of the header (which is elided first).
+ResultsLayout LayOutResults(QSize client, QSize gridContent, int titleWidth, int scrollBar = 0,
+                            int statusWidth = 0);
 
 } // namespace tovimo

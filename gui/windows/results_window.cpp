@@ -126,7 +126,7 @@ void TForm5::FormCreate() {
         forecast_->btnCalcClick();
     };
 
-    keepEverythingShown(QSize(), 0);
+    keepEverythingShown(QSize(), 0, 0);
     resize(kDesignWidth, kDesignHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
 }
@@ -195,9 +195,11 @@ void TForm5::DiaStart() {
     for (int c = 0; c < kResultCols; ++c)
         Result_Grid->setColumnWidth(c, table.widths[static_cast<size_t>(c)]);
     showWarnings(sep);
+    forgetSaved(); // the line belongs to the results it saved
     layOut();
 
-    shown_ = std::make_unique<Shown>(Shown{st_, form, reportSource_ ? reportSource_() : ReportSource{}});
+    shown_ = std::make_unique<Shown>(Shown{std::make_shared<const AnalysisState>(st_), form,
+                                           reportSource_ ? reportSource_() : ReportSource{}});
     for (QPushButton* b : {btnReport, btnSaveTable})
         b->setEnabled(true);
     for (QPushButton* b : {btnCauses, btnForecast})
@@ -224,7 +226,14 @@ void TForm5::forgetStaleResults() {
         for (int c = 0; c < kResultCols; ++c)
             cell(r, c)->setText(QString());
     showWarnings((form_ ? form_() : ownForm_).decimalSeparator);
+    forgetSaved();
     layOut();
+}
+
+void TForm5::forgetSaved() {
+    savedWhat_.clear();
+    savedFile_.clear();
+    SaveStatus->setToolTip(QString());
 }
 
 void TForm5::resizeEvent(QResizeEvent* event) {
@@ -241,9 +250,22 @@ void TForm5::layOut() {
         grid.rheight() += Result_Grid->rowHeight(r);
     grid += QSize(2 * Result_Grid->frameWidth(), 2 * Result_Grid->frameWidth());
     const int titleWidth = titleMetrics.horizontalAdvance(title_);
-    keepEverythingShown(grid, titleWidth);
+    // the warnings line's shortest form and the save line down to the file's name
+    const QFontMetrics saveMetrics(SaveStatus->font());
+    const QString savedPath = QDir::toNativeSeparators(savedFile_);
+    const QString prefix = savedWhat_ + QStringLiteral(": ");
+    const bool warned = !warningsTexts_.value(0).isEmpty();
+    const int leastWarnings =
+        warned ? QFontMetrics(WarningsLine->font()).horizontalAdvance(warningsTexts_.back()) + 8 : 0;
+    const int leastSave = savedFile_.isEmpty()
+                              ? 0
+                              : saveMetrics.horizontalAdvance(prefix + QStringLiteral("…/") +
+                                                              QFileInfo(savedFile_).fileName()) +
+                                    8;
+    keepEverythingShown(grid, titleWidth, leastWarnings + leastSave);
     const ResultsLayout l =
-        LayOutResults(size(), grid, titleWidth, Result_Grid->horizontalScrollBar()->sizeHint().height());
+        LayOutResults(size(), grid, titleWidth, Result_Grid->horizontalScrollBar()->sizeHint().height(),
+                      leastWarnings + leastSave);
 
     const bool titleFits = titleWidth < l.title.width();
     Label10->setText(titleFits ? title_
@@ -263,18 +285,12 @@ void TForm5::layOut() {
     // the warnings line gives half its width to the last save's line, all of
     // it when there is no warning; the path is cut at its start, the file's
     // name kept
-    const QFontMetrics saveMetrics(SaveStatus->font());
-    const QString savedPath = QDir::toNativeSeparators(savedFile_);
-    const QString prefix = savedWhat_ + QStringLiteral(": ");
-    const bool warned = !warningsTexts_.value(0).isEmpty();
-    // at least the file's name whole
-    const int leastSave =
-        saveMetrics.horizontalAdvance(prefix + QStringLiteral("…/") + QFileInfo(savedFile_).fileName()) + 8;
     const int saveWidth =
         savedFile_.isEmpty()
             ? 0
             : std::min({warned ? std::max(l.warnings.width() / 2, leastSave) : l.warnings.width(),
-                        l.warnings.width(), saveMetrics.horizontalAdvance(prefix + savedPath) + 8});
+                        std::max(leastSave, l.warnings.width() - leastWarnings), l.warnings.width(),
+                        saveMetrics.horizontalAdvance(prefix + savedPath) + 8});
     QRect warnings = l.warnings;
     warnings.setWidth(l.warnings.width() - saveWidth);
     WarningsLine->setText(
@@ -288,10 +304,11 @@ void TForm5::layOut() {
                             : prefix + saveMetrics.elidedText(savedPath, Qt::ElideLeft, pathRoom));
 }
 
-void TForm5::keepEverythingShown(QSize grid, int titleWidth) {
-    // The smallest size still shows every column, the header and the buttons;
-    // a screen smaller than that still gets the whole window.
-    QSize least = ResultsMinimumSize(grid, titleWidth);
+void TForm5::keepEverythingShown(QSize grid, int titleWidth, int statusWidth) {
+    // The smallest size still shows every column, the header, the buttons and
+    // the warnings and save lines; a screen smaller than that still gets the
+    // whole window.
+    QSize least = ResultsMinimumSize(grid, titleWidth, statusWidth);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         least = least.boundedTo(screen->availableGeometry().size());
     if (minimumSize() != least) setMinimumSize(least);
@@ -318,7 +335,7 @@ void TForm5::btnBoundsClick() {
 }
 
 bool TForm5::model3Shown() const {
-    return shown_ && shown_->st.MPravd.Executed && shown_->st.Pravd.fitted;
+    return shown_ && shown_->st->MPravd.Executed && shown_->st->Pravd.fitted;
 }
 
 ReportModel3Extras TForm5::model3Extras() const {
@@ -391,7 +408,7 @@ void TForm5::btnReportClick() {
     if (!chosen) return;
     try {
         Ui().setWaitCursor(true);
-        WriteReportPdf(shown_->st, shown_->form, shown_->source, QFile::encodeName(*chosen).toStdString(),
+        WriteReportPdf(*shown_->st, shown_->form, shown_->source, QFile::encodeName(*chosen).toStdString(),
                        model3Extras());
         Ui().setWaitCursor(false);
         savedTo(QStringLiteral("Отчёт сохранён"), *chosen);
@@ -404,7 +421,7 @@ void TForm5::btnReportClick() {
 void TForm5::btnSaveTableClick() {
     const auto chosen = chooseOutput(QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral(".csv"));
     if (!chosen) return;
-    AnalysisState st = shown_->st;
+    AnalysisState st = *shown_->st;
     const char sep = shown_->form.decimalSeparator;
     const ResultTable table = FillResultTable(
         st, sep, [](const std::string& s) { return static_cast<int>(s.size()); }, false);

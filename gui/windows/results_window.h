@@ -98,7 +98,7 @@ class TForm5 : public QWidget {
     // Places every part for the window's size and the table's column widths.
     void layOut();
     // The window's minimum: every column, the whole header and the buttons.
-    void keepEverythingShown(QSize grid, int titleWidth);
+    void keepEverythingShown(QSize grid, int titleWidth, int statusWidth);
     void leave();
     // The file-save dialog for something made of the shown results.
     std::optional<QString> chooseOutput(const QString& filter, const QString& extension);
@@ -107,6 +107,8 @@ class TForm5 : public QWidget {
     QString savedWhat_, savedFile_;
     QString lastSaveFolder_;
     void showWarnings(char decimalSeparator);
+    // Drops the "Таблица сохранена" / "Отчёт сохранён" line of results no longer shown.
+    void forgetSaved();
 
     AnalysisState& st_;
     QPointer<QWidget> mainWindow_;
@@ -116,7 +118,9 @@ class TForm5 : public QWidget {
     std::function<ReportSource()> reportSource_;
     // What the last refresh showed, for the report and the saved table.
     struct Shown {
-        AnalysisState st;
+        // shared with the causes and forecast windows' computations: a
+        // million records are copied once per refresh, not once per window
+        std::shared_ptr<const AnalysisState> st;
         MainForm form;
         ReportSource source;
     };

@@ -182,7 +182,10 @@ void TableImportDialog::buildUi() {
     connect(saveButton, &QPushButton::clicked, this, &TableImportDialog::saveClick);
     connect(loadButton, &QPushButton::clicked, this, &TableImportDialog::loadClick);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    resize(900, 680);
+    // never smaller than its rows need, whichever lists are shown: squeezed,
+    // the group boxes' titles ran into the preview
+    v->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(QSize(900, 680).expandedTo(minimumSizeHint()));
 }
 
 void TableImportDialog::reread() {
@@ -224,10 +227,10 @@ TableColumns TableImportDialog::shownColumns() const {
             descriptionColumn->currentData().toInt()};
 }
 
-std::vector<size_t> TableImportDialog::droppedLines() const {
+std::vector<size_t> TableImportDialog::keptLines() const {
     std::vector<size_t> out;
     for (int i = 0; i < doubtfulList->count(); ++i)
-        if (doubtfulList->item(i)->checkState() == Qt::Unchecked)
+        if (doubtfulList->item(i)->checkState() == Qt::Checked)
             out.push_back(doubtfulList->item(i)->data(Qt::UserRole).value<qulonglong>());
     return out;
 }
@@ -245,7 +248,7 @@ void TableImportDialog::reconvert() {
     } catch (const ConvertError&) {
         probe.mean = probe.sd = 0;
     }
-    preview_ = ConvertFailureTable(table_, probe, droppedLines());
+    preview_ = ConvertFailureTable(table_, probe, keptLines(), DoubtfulRows::LeftOut);
     fillPreview();
     fillDoubtfulRows();
 
@@ -277,22 +280,23 @@ void TableImportDialog::reconvert() {
 
 void TableImportDialog::fillDoubtfulRows() {
     // the ticks the user set stay with their lines
-    const std::vector<size_t> dropped = droppedLines();
+    const std::vector<size_t> kept = keptLines();
     filling_ = true;
     doubtfulList->clear();
     for (const DoubtfulRow& r : preview_.doubtfulRows) {
         auto* item = new QListWidgetItem(qs(DoubtfulRowText(r)), doubtfulList);
         item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(r.line));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        const bool drop = std::find(dropped.begin(), dropped.end(), r.line) != dropped.end();
-        item->setCheckState(drop ? Qt::Unchecked : Qt::Checked);
+        const bool keep = std::find(kept.begin(), kept.end(), r.line) != kept.end();
+        item->setCheckState(keep ? Qt::Checked : Qt::Unchecked);
     }
     filling_ = false;
     doubtfulLabel->setText(preview_.doubtfulRows.empty()
                                ? QString()
-                               : QStringLiteral("Подозрительные строки: %1 — отмеченные загружаются, снимите "
-                                                "отметку, чтобы не загружать строку")
-                                     .arg(preview_.doubtfulRows.size()));
+                               : QStringLiteral("Подозрительные строки: %1, не загружается: %2 — "
+                                                "отметьте строку, чтобы загрузить её")
+                                     .arg(preview_.doubtfulRows.size())
+                                     .arg(preview_.doubtfulLeftOut));
     doubtfulLabel->setStyleSheet(QStringLiteral("color: #b05000;"));
     doubtfulLabel->setVisible(!preview_.doubtfulRows.empty());
     doubtfulList->setVisible(!preview_.doubtfulRows.empty());
@@ -367,7 +371,7 @@ bool TableImportDialog::convert(TableImport& out) {
         return false;
     }
     h.decimalSeparator = sep_;
-    out = ConvertFailureTable(table_, h, droppedLines());
+    out = ConvertFailureTable(table_, h, keptLines(), DoubtfulRows::LeftOut);
     if (MostRowsUnreadable(out) && out.records > 0) {
         Ui().message(this, QStringLiteral("Большая часть таблицы не читается: загружать нечего"));
         return false;

@@ -53,8 +53,8 @@ class TableImportDialog : public QDialog {
     QLineEdit* commentEdit = nullptr;
     QLabel* badRowsLabel = nullptr;
     QListWidget* badRowsList = nullptr;
-    // Readable rows with a doubtful time, each with a tick: ticked rows are
-    // loaded, the others left out.
+    // Readable rows with a doubtful time, each with a tick: left out unless
+    // ticked, the label saying how many are left out.
     QLabel* doubtfulLabel = nullptr;
     QListWidget* doubtfulList = nullptr;
     QLabel* notesLabel = nullptr;
@@ -75,8 +75,8 @@ class TableImportDialog : public QDialog {
     void fillPreview();
     void fillColumnBoxes();
     TableColumns shownColumns() const;
-    // The lines of the doubtful rows whose tick is cleared.
-    std::vector<size_t> droppedLines() const;
+    // The lines of the doubtful rows the user ticked to keep.
+    std::vector<size_t> keptLines() const;
     void fillDoubtfulRows();
     // The data file from the typed numbers; false (with the error shown) when
     // a number is missing or wrong.

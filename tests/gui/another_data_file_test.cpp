@@ -7,6 +7,7 @@
 #include "gui/windows/app_windows.h"
 #include "gui/windows/bounds_panel.h"
 
+#include "core/data/warranty_file.h"
 #include "core/fit/fit_clock.h"
 #include "core/stats/model_slot.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
@@ -42,6 +44,30 @@ class AnotherDataFileTest : public QObject {
     }
 
   private slots:
+    // A new data file drops the warranty-end times of the last one, and the
+    // memo says so; without such times nothing is said.
+    void aNewFileSaysItDroppedTheWarrantyTimes() {
+        QTemporaryDir dir;
+        UiScope scope;
+        AppWindows app(dir.filePath(QStringLiteral("rel.txt")));
+        TForm1& w = app.Form1;
+        auto memo = [&] { return test::Child<QPlainTextEdit>(w, "Memo2")->toPlainText(); };
+        const QString dropped = QString::fromStdString(WarrantyTimesDroppedLine("gar_three.txt"));
+        scope.ui.answers.push_back(QStringLiteral(TOVIMO_SAMPLE));
+        w.OpenFileStartClick();
+        scope.ui.answers.push_back(QStringLiteral(TOVIMO_TEST_DATA "/gar_three.txt"));
+        w.SpeedButton1Click();
+        QVERIFY(!app.state.MasTGarant.empty());
+        QVERIFY(!memo().contains(dropped));
+        scope.ui.answers.push_back(writeDataFile(QDir(dir.path()), QStringLiteral("b.txt"), 6, records(6)));
+        w.OpenFileStartClick();
+        QVERIFY(app.state.MasTGarant.empty());
+        QCOMPARE(memo().count(dropped), 1);
+        scope.ui.answers.push_back(QStringLiteral(TOVIMO_SAMPLE));
+        w.OpenFileStartClick();
+        QCOMPARE(memo().count(dropped), 1); // no times were loaded for b.txt
+    }
+
     void nothingOfTheFirstFileRemains() {
         QTemporaryDir dir;
         UiScope scope;

@@ -227,6 +227,25 @@ class CalcThreadTest : public QObject {
         QVERIFY(t.scope.ui.errors.isEmpty());
     }
 
+    // "Отмена" during model 2 ends it at once: the memo names it as stopped and
+    // never says it was done, and no results are shown.
+    void cancellingModelTwoSaysItWasStopped() {
+        GateClock clock(2);
+        clock.holdAt(1); // the end of the search's first cycle
+        Window t(settings(), clock);
+        test::Child<QCheckBox>(t.w, "SpirSpusk")->setChecked(false);
+        test::Child<QCheckBox>(t.w, "BoxSmirnow")->setChecked(true);
+        QTest::mouseClick(test::Child<QPushButton>(t.w, "bbRaschet"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(clock.held(), 60000);
+        QTest::mouseClick(test::Child<QPushButton>(t.w, "RunCancel"), Qt::LeftButton);
+        clock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!t.w.calculationRunning(), 60000);
+        QVERIFY(!t.memo().contains(QString::fromUtf8(kSmirnovDone)));
+        QVERIFY(t.memo().endsWith(QString::fromStdString(StoppedRunLine(RunFit::Smirnov))));
+        QCOMPARE(t.diaStarts, 0);
+        QVERIFY(!t.st.MSmirn.Executed);
+    }
+
     // Model 3 tells what it is doing in the status line (the fit, its bounds,
     // the bootstrap's replicates), and "Отмена" ends it as closing does, with
     // a memo line and no refresh; the window is then ready for another run.
@@ -260,7 +279,8 @@ class CalcThreadTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!t.w.calculationRunning(), 60000);
         QCOMPARE(t.diaStarts, 0);
         QVERIFY(!t.st.MPravd.Executed);
-        QVERIFY(t.memo().endsWith(QStringLiteral("Расчет прерван")));
+        QVERIFY(t.memo().endsWith(QString::fromStdString(StoppedRunLine(RunFit::Likelihood))));
+        QVERIFY(t.scope.ui.messages.isEmpty()); // the stop asked for is no refusal
         QVERIFY(test::Child<QPushButton>(t.w, "RunCancel")->isHidden());
         QVERIFY(test::Child<QLabel>(t.w, "RunStatus")->isHidden());
         QVERIFY(!t.runControlsLocked());

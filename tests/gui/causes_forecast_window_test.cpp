@@ -5,7 +5,10 @@
 #include "tests/gui/pdf_text.h"
 
 #include "core/data/data_file.h"
+#include "core/fit/causes_table.h"
 #include "core/fit/likelihood_fit.h"
+#include "core/fit/warranty_forecast.h"
+#include "core/results/likelihood_bounds_table.h"
 #include "core/state/run_inputs.h"
 #include "gui/windows/app_windows.h"
 #include "gui/windows/bounds_panel.h"
@@ -25,6 +28,8 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QValueAxis>
+#include <QXYSeries>
 
 using namespace tovimo;
 using namespace tovimo::test;
@@ -128,6 +133,18 @@ class CausesForecastWindowTest : public QObject {
         QTest::mouseClick(w.btnForecastCause, Qt::LeftButton);
         QVERIFY(asked > 0);
         QCOMPARE(QString::fromStdString(name), w.Causes_Grid->item(0, 0)->text());
+        // emptied, both charts have neutral axes, nothing of the result's ranges
+        w.clear();
+        for (QChartView* view : {w.Causes_Chart, w.Total_Chart}) {
+            QVERIFY(view->chart()->series().isEmpty());
+            const auto* x = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+            const auto* y = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).value(0));
+            QVERIFY(x && y);
+            QCOMPARE(x->min(), 0.0);
+            QCOMPARE(x->max(), 1000.0);
+            QCOMPARE(y->min(), 0.0);
+            QCOMPARE(y->max(), 1.0);
+        }
     }
 
     void causesRefusedInAMessage() {
@@ -190,6 +207,97 @@ class CausesForecastWindowTest : public QObject {
         QVERIFY(w.result().done);
         QCOMPARE(w.result().kMode, LikelihoodKMode::Free);
         QCOMPARE(w.Forecast_Grid->rowCount(), 3);
+    }
+
+    // "Остановить" in both windows: shown with the busy bar while a
+    // computation runs; pressed, the window is idle at once, says what was
+    // stopped, and the result never comes; the worker itself ends on the flag.
+    void bothWindowsStopWhenAsked() {
+        UiScope scope;
+        const AnalysisState st = Sample();
+        TCausesWindow causes;
+        QVERIFY(causes.StopButton->isHidden());
+        causes.compute(st, LikelihoodSettings{}, Sep());
+        QVERIFY(!causes.StopButton->isHidden() && !causes.Busy->isHidden());
+        QCOMPARE(causes.StopButton->text(), QStringLiteral("Остановить"));
+        const auto causesTask = causes.findChild<TaskThread*>();
+        QVERIFY(causesTask);
+        QTest::mouseClick(causes.StopButton, Qt::LeftButton);
+        QVERIFY(!causes.busy() && causes.StopButton->isHidden() && causes.Busy->isHidden());
+        QCOMPARE(causes.Summary->text(), QString::fromUtf8(kCausesStopped));
+        QVERIFY(causesTask->wait(60000));
+        QTest::qWait(0); // its end delivered: nothing of it shows
+        QCOMPARE(causes.Causes_Grid->rowCount(), 0);
+        QVERIFY(!causes.result().done);
+        QCOMPARE(causes.Summary->text(), QString::fromUtf8(kCausesStopped));
+
+        TForecastWindow forecast;
+        forecast.setSource(st, LikelihoodSettings{}, 0, {}, Sep());
+        forecast.btnCalcClick();
+        QVERIFY(!forecast.StopButton->isHidden() && !forecast.Busy->isHidden());
+        QTest::mouseClick(forecast.StopButton, Qt::LeftButton);
+        QVERIFY(!forecast.busy() && forecast.btnCalc->isEnabled() && forecast.StopButton->isHidden());
+        QCOMPARE(forecast.Summary->text(), QString::fromUtf8(kForecastStopped));
+        QTest::qWait(0);
+        QCOMPARE(forecast.Forecast_Grid->rowCount(), 0);
+        QVERIFY(!forecast.result().done);
+        QVERIFY(scope.ui.messages.isEmpty());
+    }
+
+    // The forecast's work ends on the stop flag: a stop already asked leaves
+    // no forecast, where before it ran to its end.
+    void forecastWorkHonoursTheStop() {
+        const AnalysisState st = Sample();
+        bool finished = false;
+        TaskThread task([&](const std::atomic<bool>& stop, const TaskThread::Progress&) {
+            LikelihoodHooks hooks;
+            hooks.stop = [&stop] { return stop.load(); };
+            ForecastFromState(st, LikelihoodSettings{}, 0, ForecastSettings{}, Sep(), hooks);
+            finished = true;
+        });
+        task.requestStop();
+        task.start();
+        QVERIFY(task.wait(60000));
+        QVERIFY(!finished);
+        QCOMPARE(task.error(), std::string("cancelled"));
+    }
+
+    // A long series: each cause's observed marks thinned to about a mark per
+    // cell of the plot, the last always kept; the charts built without the
+    // window, so that the worker can build them.
+    void manyObservedMarksAreThinned() {
+        const AnalysisState st = Sample();
+        CausesResult r;
+        r.done = true;
+        r.windowEnd = 6000;
+        CauseFit c;
+        c.cause = 1;
+        c.name = "причина";
+        c.fitted = true;
+        c.fit.fitted = true;
+        c.fit.A = 1.2;
+        c.fit.B = 20000;
+        c.fit.K = 0.5;
+        constexpr int kFailures = 300'000;
+        for (int i = 1; i <= kFailures; ++i) {
+            c.observedTimes.push_back(6000.0 * i / kFailures);
+            c.observedPerProduct.push_back(0.2 * i / kFailures);
+        }
+        r.causes.push_back(c);
+        const CausesCharts charts = BuildCausesCharts(r, st);
+        qsizetype marks = 0;
+        for (const auto* list : {&charts.causes, &charts.total})
+            for (const CausesChartSeries& s : *list)
+                if (s.marks) {
+                    QVERIFY(s.points.size() <= kCausesMarkCells.width() + kCausesMarkCells.height());
+                    QCOMPARE(s.points.last().y(), 0.2);
+                    marks += s.points.size();
+                }
+        QVERIFY(marks > 0);
+        TCausesWindow w;
+        w.fill(r, st, Sep());
+        for (QAbstractSeries* s : w.Causes_Chart->chart()->series())
+            if (auto* xy = qobject_cast<QXYSeries*>(s)) QVERIFY(xy->count() < 1000);
     }
 
     void aNewComputationSupersedesTheRunningOne() {
@@ -266,6 +374,17 @@ class CausesForecastWindowTest : public QObject {
         QVERIFY(text.contains(QStringLiteral("Причины отказов: модель 3 по каждой причине")));
         QVERIFY(text.contains(QStringLiteral("Прогноз По причине «") + name));
         QVERIFY(text.contains(QStringLiteral("Проверка «у всех причин одна форма A»")));
+        // no word of a table's header is broken inside: the bounds' and the causes' "Примечание" both whole
+        QVERIFY2(text.count(QStringLiteral("Примечание")) >= 2, qPrintable(text));
+        QStringList captions;
+        for (const char* caption : kBoundsHeader)
+            captions << QString::fromUtf8(caption);
+        for (const char* caption : kCausesHeader)
+            captions << QString::fromUtf8(caption);
+        for (const QString& caption : captions)
+            for (const QString& word : // a line may break after a slash
+                 caption.split(QRegularExpression(QStringLiteral("(?<=/)| ")), Qt::SkipEmptyParts))
+                QVERIFY2(text.contains(word), qPrintable(word));
         scope.ui.saveAnswers.push_back(dir.filePath(QStringLiteral("table.csv")));
         QTest::mouseClick(r.btnSaveTable, Qt::LeftButton);
         for (const char* file : {"table.csv", "table.causes.csv", "table.forecast.csv"})

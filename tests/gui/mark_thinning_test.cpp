@@ -1,7 +1,10 @@
-// Thinning the value marks of a line: which of a row of boxes show.
+// Thinning the value marks of a line (which of a row of boxes show), the
+// column labels, and the scatter marks of a long observed series.
 #include "gui/charts/mark_thinning.h"
 
 #include <QTest>
+
+#include <limits>
 
 using namespace tovimo;
 
@@ -73,6 +76,44 @@ class MarkThinningTest : public QObject {
         for (bool b : ThinColumnLabels(count, column, room))
             got += b ? u'x' : u'.';
         QCOMPARE(got, shown);
+    }
+    // Scatter marks: one per cell of the plot, the series' last point always,
+    // nothing outside the range or not a number.
+    void scatterKeepsOnePointPerCell_data() {
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::addColumn<QList<QPointF>>("kept");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        // a 10 x 10 range on 2 x 2 cells: a cell is 5 x 5
+        QTest::newRow("none") << QList<QPointF>() << QList<QPointF>();
+        QTest::newRow("one per cell: all")
+            << QList<QPointF>{{1, 1}, {6, 1}, {6, 6}} << QList<QPointF>{{1, 1}, {6, 1}, {6, 6}};
+        QTest::newRow("the first of a cell, the last always")
+            << QList<QPointF>{{1, 1}, {2, 2}, {6, 1}, {7, 2}, {8, 3}} << QList<QPointF>{{1, 1}, {8, 3}};
+        QTest::newRow("outside and not numbers left out")
+            << QList<QPointF>{{-1, 1}, {1, nan}, {2, 2}, {6, 6}, {11, 1}} << QList<QPointF>{{2, 2}, {6, 6}};
+        QTest::newRow("the edges inside")
+            << QList<QPointF>{{0, 0}, {10, 10}} << QList<QPointF>{{0, 0}, {10, 10}};
+    }
+
+    void scatterKeepsOnePointPerCell() {
+        QFETCH(QList<QPointF>, points);
+        QFETCH(QList<QPointF>, kept);
+        QCOMPARE(ThinScatter(points, QRectF(0, 0, 10, 10), QSize(2, 2)), kept);
+    }
+
+    // A million-failure series: an accumulation climbing through the plot
+    // leaves at most a mark per cell it crosses, whatever its length.
+    void scatterOfAMillionPointsIsBounded() {
+        QList<QPointF> climb;
+        constexpr int kCount = 1'000'000;
+        climb.reserve(kCount);
+        for (int i = 1; i <= kCount; ++i)
+            climb << QPointF(5000.0 * i / kCount, 0.3 * i / kCount);
+        const QSize cells(400, 250);
+        const QList<QPointF> kept = ThinScatter(climb, QRectF(0, 0, 5000, 0.3), cells);
+        QVERIFY(kept.size() <= cells.width() + cells.height());
+        QVERIFY(kept.size() > cells.width() / 2);
+        QCOMPARE(kept.last(), climb.last());
     }
 };
 

@@ -1,5 +1,6 @@
 // "Импорт таблицы…": the dialog's preview, columns, header numbers and bad
 // rows, cancelling it, saving the data file, and the load that follows.
+#include "tests/gui/layout_check.h"
 #include "tests/gui/main_window_fixture.h"
 
 #include "core/text/text_codec.h"
@@ -7,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -202,17 +204,22 @@ class TableImportTest : public QObject {
     }
 
     // A negative time and one past the warranty law's end are listed as
-    // doubtful with a tick each; a cleared tick leaves the row out with a
-    // line saying so, a kept long time is cut by the loader as its line says.
-    void doubtfulRowsAreListedAndCanBeDropped() {
+    // doubtful, left out unless ticked, the label and a note counting those
+    // left out; a ticked long time is cut by the loader as its line says. A
+    // time longer than a product can run is no doubt but a row not read.
+    void doubtfulRowsAreLeftOutUnlessTicked() {
         QTemporaryDir dir;
         UiScope scope;
         AnalysisState st0;
         TForm1 w(st0, dir.filePath(QStringLiteral("rel.txt")));
-        scope.ui.answers.push_back(writeTable(dir, QStringLiteral("t.csv"),
-                                              "Наработка;Причина\n-15,5;Насос\n120;Насос\n99999999;Насос\n"));
+        scope.ui.answers.push_back(writeTable(
+            dir, QStringLiteral("t.csv"),
+            "Наработка;Причина\n-15,5;Насос\n120;Насос\n99999;Насос\n1000000000000;Насос\n130;Насос\n"));
         scope.ui.onDialog = [&](QDialog* dialog) {
             auto* d = qobject_cast<TableImportDialog*>(dialog);
+            CHECK_EQ(d->badRowsList->count(), 1);
+            CHECK_EQ(d->badRowsList->item(0)->text(),
+                     QStringLiteral("Строка 5: наработка «1000000000000» больше возможной (1000000 ч)"));
             CHECK_EQ(d->doubtfulList->count(), 1); // no warranty law typed yet: only the negative time
             typeNumbers(d);                        // 3500,5 + 3 · 800 = 5900,5
             CHECK_EQ(d->doubtfulList->count(), 2);
@@ -224,24 +231,44 @@ class TableImportTest : public QObject {
                 QStringLiteral(" ч (среднее время гарантии + 3 СКО): при загрузке будет "
                                "уменьшена до ") +
                 num(QStringLiteral("5900.5")) + QStringLiteral(" ч");
-            CHECK_EQ(d->doubtfulList->item(1)->text(),
-                     QStringLiteral("Строка 4: 99999999 ч — ") + longReason);
+            CHECK_EQ(d->doubtfulList->item(1)->text(), QStringLiteral("Строка 4: 99999 ч — ") + longReason);
             CHECK_EQ(d->doubtfulLabel->isHidden(), false);
-            CHECK_EQ(d->doubtfulList->item(0)->checkState(), Qt::Checked); // kept unless dropped
-            d->doubtfulList->item(0)->setCheckState(Qt::Unchecked);
-            CHECK_EQ(d->failuresEdit->text(), QStringLiteral("2"));
-            CHECK_EQ(d->notesLabel->text().contains(
-                         QStringLiteral("Строка 2 не загружается: отрицательная наработка")),
-                     true);
-            CHECK_EQ(d->doubtfulList->count(), 2); // still listed, to be ticked again
+            // left out by default, and said so
             CHECK_EQ(d->doubtfulList->item(0)->checkState(), Qt::Unchecked);
+            CHECK_EQ(d->doubtfulList->item(1)->checkState(), Qt::Unchecked);
+            CHECK_EQ(d->failuresEdit->text(), QStringLiteral("2"));
+            CHECK_EQ(d->doubtfulLabel->text().contains(QStringLiteral("не загружается: 2")), true);
+            CHECK_EQ(d->notesLabel->text().contains(QStringLiteral("Подозрительных строк не загружается: 2")),
+                     true);
+            // one click keeps a row
+            d->doubtfulList->item(1)->setCheckState(Qt::Checked);
+            CHECK_EQ(d->failuresEdit->text(), QStringLiteral("3"));
+            CHECK_EQ(d->doubtfulLabel->text().contains(QStringLiteral("не загружается: 1")), true);
+            CHECK_EQ(d->doubtfulList->count(), 2); // still listed, to be cleared again
+            CHECK_EQ(d->doubtfulList->item(1)->checkState(), Qt::Checked);
             QTest::mouseClick(d->loadButton, Qt::LeftButton);
             return d->result();
         };
         QTest::mouseClick(test::Child<QPushButton>(w, "btnImportTable"), Qt::LeftButton);
-        QCOMPARE(int(w.state().MasProbl.size()), 2);
+        QCOMPARE(int(w.state().MasProbl.size()), 3);
         QCOMPARE(w.state().MasProbl[0].time, 120.0);
-        QCOMPARE(w.state().MasProbl[1].time, 5900.5);
+        QCOMPARE(w.state().MasProbl[1].time, 130.0);
+        QCOMPARE(w.state().MasProbl[2].time, 5900.5);
+    }
+
+    // At its default size, with its lists of bad and doubtful rows shown,
+    // nothing of the dialog overlaps or is cut (the "Столбцы" title stood
+    // over the preview).
+    void defaultSizeShowsEverythingWhole() {
+        TableImportDialog d(QStringLiteral("t.csv"),
+                            "Наработка;Причина\n-15,5;Насос\n;Насос\n120;Насос\n130;Насос\n", ',');
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(!d.doubtfulList->isHidden() && !d.badRowsList->isHidden());
+        const QStringList faults = tovimo::test::layoutFaults(&d);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        for (const QGroupBox* group : d.findChildren<QGroupBox*>())
+            QVERIFY2(group->height() >= group->minimumSizeHint().height(), qPrintable(group->title()));
     }
 
     // A file that is not text is refused before the dialog; a text whose rows

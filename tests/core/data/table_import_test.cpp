@@ -307,11 +307,39 @@ TEST(TableImport, MostRowsUnreadableOffersNothing) {
 // A negative time and one beyond the warranty law's end are listed; kept,
 // they load as they are (the long one cut by the loader, as the line says);
 // dropped, they are left out with a note each.
+// The dialog's way: doubtful rows left out unless the user keeps one, a note
+// counting those left out; a time longer than a product can run is no doubt
+// but a row not read, listed with its line.
+TEST(TableImport, DoubtfulRowsLeftOutByDefaultAndImpossibleTimesAreBadRows) {
+    const std::string text = "Наработка;Причина\n"
+                             "-15,5;Насос\n"         // 2: doubtful
+                             "120;Насос\n"           // 3
+                             "99999;Насос\n"         // 4: doubtful, past the law's end
+                             "1000000000000;Насос\n" // 5: no time a product runs
+                             "1000000;Насос\n";      // 6: the longest still read
+    const TableReadResult read = ReadFailureTable(text);
+    ASSERT_TRUE(read.table);
+    ImportHeader h = header();
+    h.failures.reset();
+    const TableImport none = ConvertFailureTable(*read.table, h, {}, DoubtfulRows::LeftOut);
+    ASSERT_EQ(none.badRows.size(), 1u);
+    EXPECT_EQ(BadRowText(none.badRows[0]),
+              "Строка 5: наработка «1000000000000» больше возможной (1000000 ч)");
+    EXPECT_EQ(none.doubtfulRows.size(), 3u); // 6 is past the law's end as well
+    EXPECT_EQ(none.doubtfulLeftOut, 3u);
+    EXPECT_EQ(none.records, 1u);
+    EXPECT_NE(std::find(none.notes.begin(), none.notes.end(), "Подозрительных строк не загружается: 3"),
+              none.notes.end());
+    const TableImport kept = ConvertFailureTable(*read.table, h, {4}, DoubtfulRows::LeftOut);
+    EXPECT_EQ(kept.records, 2u);
+    EXPECT_EQ(kept.doubtfulLeftOut, 2u);
+}
+
 TEST(TableImport, DoubtfulTimesAreListedAndCanBeDropped) {
     const std::string text = "Наработка;Причина\n"
                              "-15,5;Насос\n"     // 2
                              "120;Насос\n"       // 3
-                             "99999999;Насос\n"  // 4
+                             "99999;Насос\n"     // 4
                              "5900;Двигатель\n"; // 5: 3500 + 3 · 800 = 5900 exactly, kept quietly
     for (char sep : {'.', ','}) {
         ImportHeader h = header();
@@ -327,7 +355,7 @@ TEST(TableImport, DoubtfulTimesAreListedAndCanBeDropped) {
             "наработка больше " + end +
             " ч (среднее время гарантии + 3 СКО): при загрузке будет уменьшена до " + end + " ч";
         EXPECT_EQ(listed, (std::vector<std::string>{"Строка 2: " + minus + " ч — отрицательная наработка",
-                                                    "Строка 4: 99999999 ч — " + longReason}));
+                                                    "Строка 4: 99999 ч — " + longReason}));
         EXPECT_EQ(all.records, 4u);
         EXPECT_TRUE(all.badRows.empty());
 

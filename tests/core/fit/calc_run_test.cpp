@@ -86,24 +86,31 @@ TEST(RunCalculationFits, AnUnsetStopFlagLeavesEveryModelAsItWas) {
     EXPECT_EQ(flagged, order);
 }
 
-// Set during a fit, the flag ends it after its current cycle, and the fits
-// after it do not start.
+// Set during a fit, the flag ends it within its current line of steps, and
+// the fits after it do not start; the memo names the fit stopped and that
+// nothing of the run is shown, no line says the fit was done and no box opens.
 TEST(RunCalculationFits, AStopFlagEndsTheRunAfterOneCycle) {
     struct Case {
-        bool spiral, newton, smirnov;
+        bool spiral, newton, smirnov, likelihood;
         RunFit stoppedIn;
     };
-    for (const Case k : {Case{true, true, true, RunFit::Spiral}, Case{false, true, true, RunFit::Newton},
-                         Case{false, false, true, RunFit::Smirnov}}) {
+    for (const Case k :
+         {Case{true, true, true, false, RunFit::Spiral}, Case{false, true, true, false, RunFit::Newton},
+          Case{false, false, true, false, RunFit::Smirnov},
+          Case{false, false, false, true, RunFit::Likelihood}}) {
         auto c = test::FleetCase(60);
         c.form.SpirSpusk = k.spiral;
         c.form.BoxNewton = k.newton;
         c.form.BoxSmirnow = k.smirnov;
+        c.form.BoxPravd = k.likelihood;
         StepClock clock(0.001); // a slow clock: unstopped, each search would take thousands of cycles
         bool stop = false;
         std::vector<RunFit> started;
+        std::vector<std::string> memo, messages;
         RunCallbacks cb;
         cb.stop = [&] { return stop; };
+        cb.memo = [&](const std::string& line) { memo.push_back(line); };
+        cb.message = [&](const std::string& m) { messages.push_back(m); };
         cb.fitStarted = [&](RunFit f) {
             started.push_back(f);
             stop = true; // the user closes the window as the first fit begins
@@ -113,6 +120,13 @@ TEST(RunCalculationFits, AStopFlagEndsTheRunAfterOneCycle) {
         EXPECT_FALSE(RunCalculationFits(c.st, c.form, in, clock, cb));
         EXPECT_EQ(started, std::vector<RunFit>{k.stoppedIn});
         EXPECT_LT(clock.readings(), 20) << RunFitName(k.stoppedIn);
+        ASSERT_FALSE(memo.empty());
+        EXPECT_EQ(memo.back(), StoppedRunLine(k.stoppedIn));
+        EXPECT_NE(memo.back().find("не показаны"), std::string::npos);
+        for (const std::string& line : memo)
+            for (const char* done : {kSpiralDone, kNewtonDone, kSmirnovDone})
+                EXPECT_NE(line.rfind(done, 0), 0u) << line;
+        EXPECT_TRUE(messages.empty());
         // later fits were not run
         if (k.stoppedIn != RunFit::Newton) {
             EXPECT_FALSE(c.st.MPirsN.Executed);
@@ -120,6 +134,7 @@ TEST(RunCalculationFits, AStopFlagEndsTheRunAfterOneCycle) {
         if (k.stoppedIn != RunFit::Smirnov) {
             EXPECT_FALSE(c.st.MSmirn.Executed);
         }
+        EXPECT_FALSE(c.st.MPravd.Executed);
     }
 }
 

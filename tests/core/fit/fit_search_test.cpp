@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace tovimo {
@@ -271,6 +272,45 @@ TEST(SmirnovSearch, CoefficientNeverReachesItsLowerBound) {
         EXPECT_GT(p[3], 1.01);
     EXPECT_GT(v.A_s[3], 1.01);
     EXPECT_LT(v.A_s[3], 1.0101);
+}
+
+// A stop asked in the middle of a line ends that line at once: on a long
+// series a line of steps along a criterion that keeps improving is many
+// seconds, so the flag is asked after every evaluation, not once a cycle.
+TEST(StepSearches, AStopEndsTheLineInProgress) {
+    using Search =
+        std::function<void(AnalysisState&, SearchVectors&, const SearchCriterion&, FitClock&, const StopFn&)>;
+    struct Case {
+        const char* name;
+        SearchVectors (*vectors)();
+        Search search;
+    };
+    const Case cases[] = {
+        {"Newton", NewtonVectors,
+         [](AnalysisState& st, SearchVectors& v, const SearchCriterion& f, FitClock& clock,
+            const StopFn& stop) { NewtonSearch(st, v, 2, clock.Seconds(), f, clock, stop); }},
+        {"spiral", SpiralVectors,
+         [](AnalysisState& st, SearchVectors& v, const SearchCriterion& f, FitClock& clock,
+            const StopFn& stop) {
+             st.Tim = clock.Seconds();
+             SpiralSearch(st, v, 2, f, clock, stop);
+         }},
+        {"Smirnov", SmirnovVectors,
+         [](AnalysisState& st, SearchVectors& v, const SearchCriterion& f, FitClock& clock,
+            const StopFn& stop) { SmirnovSearch(st, v, 2, clock.Seconds(), f, clock, stop); }},
+    };
+    for (const Case& k : cases) {
+        AnalysisState st;
+        SearchVectors v = k.vectors();
+        // every step along the scale improves until its bound: thousands of steps in one line
+        Recorder r{[](const ParamVector& p) { return -p[1] - p[2]; }, {}};
+        constexpr size_t kAskedAt = 5;
+        const StopFn stop = [&] { return r.points.size() >= kAskedAt; };
+        StepClock clock(0.001);
+        k.search(st, v, r.criterion(), clock, stop);
+        // what is left of the line and one trial step of each other parameter
+        EXPECT_LE(r.points.size(), kAskedAt + static_cast<size_t>(v.Np)) << k.name;
+    }
 }
 
 } // namespace

@@ -159,7 +159,8 @@ AnalysisState TwoModelState() {
 
 // The saved results are one figure per cell: every cell of a model or the
 // operating-data column is a number under the file's decimal separator, a dash
-// or empty, and the figures recompute from each other as the model says.
+// or empty, and the figures recompute from each other as the model says, at
+// full precision whatever the window rounds them to.
 TEST(CsvExport, ResultFiguresAreNumbersASpreadsheetComputesWith) {
     for (char decimal : kDecimals) {
         SCOPED_TRACE(decimal);
@@ -193,22 +194,25 @@ TEST(CsvExport, ResultFiguresAreNumbersASpreadsheetComputesWith) {
         EXPECT_DOUBLE_EQ(A, 1.5);
         EXPECT_DOUBLE_EQ(B, 2000);
         EXPECT_DOUBLE_EQ(K, 1.25);
-        EXPECT_NEAR(at("50% перцентиль (Nотк./Nпарк), ч", 0), weibinv(A, B, 0.5 / K), 0.5);
-        EXPECT_NEAR(at("90% перцентиль, ч", 0), weibinv(A, B, 0.1 / K), 0.5);
-        EXPECT_NEAR(at("Отказов/изд. за 2000 ч", 0), K * weibCDF2(A, B, 0, 2000), 0.005);
-        EXPECT_NEAR(at("Доверит. 95% интервал", 0), 1.96 * at("СКО модели", 0), 0.005 + 1.96 * 0.005);
+        // fifteen significant digits: as good as the double they came from
+        const auto close = [](double a, double b) { return std::fabs(a - b) <= 1e-13 * std::fabs(b); };
+        EXPECT_TRUE(close(at("50% перцентиль (Nотк./Nпарк), ч", 0), weibinv(A, B, 0.5 / K)));
+        EXPECT_TRUE(close(at("90% перцентиль, ч", 0), weibinv(A, B, 0.1 / K)));
+        EXPECT_TRUE(close(at("Отказов/изд. за 2000 ч", 0), K * weibCDF2(A, B, 0, 2000)));
+        EXPECT_TRUE(close(at("Доверит. 95% интервал", 0), 1.96 * at("СКО модели", 0)));
+        EXPECT_DOUBLE_EQ(at("СКО модели", 0), 1.237); // the window shows 1,24
         EXPECT_NEAR(at("MTBF при 300" + std::string(1, decimal) + "5 ч, ч", 0), 1000 / 0.5, 0.05);
         // the Kolmogorov verdict from two numbers, not one text
         EXPECT_DOUBLE_EQ(at("Критическое значение Колмогорова (5%)", 0), kKolmogorovCritical);
         double crt;
         std::string verdict;
         const double kolm = Kolmogor(st, K, A, B, 3000, 700.04, crt, verdict);
-        EXPECT_NEAR(at("Критерий Колмогорова", 0), kolm, 0.0005);
+        EXPECT_TRUE(close(at("Критерий Колмогорова", 0), kolm));
         EXPECT_EQ(at("Критерий Колмогорова", 0) < at("Критическое значение Колмогорова (5%)", 0),
                   verdict.find('<') != std::string::npos);
-        // model 3: the shape in a flat tail is a dash, the scale keeps its two decimals
+        // model 3: the shape in a flat tail is a dash, the scale whole (the window shows 3635,41)
         EXPECT_EQ(rows[1][2], "—");
-        EXPECT_DOUBLE_EQ(at("Параметр масштаба B, ч", 1), 3635.41);
+        EXPECT_DOUBLE_EQ(at("Параметр масштаба B, ч", 1), 3635.4123);
         // the operating data: counts and times in their own rows
         EXPECT_EQ(at("Записей об отказах", 2), 6);
         EXPECT_EQ(at("Фактических отказов", 2), 41);
@@ -216,7 +220,32 @@ TEST(CsvExport, ResultFiguresAreNumbersASpreadsheetComputesWith) {
         EXPECT_EQ(at("50% перцентиль ценз., ч", 2), 3502);
         EXPECT_EQ(at("80% перцентиль, ч", 2), 1500);
         EXPECT_EQ(at("Средний фактич. срок гарантии, ч", 2), 3000);
-        EXPECT_EQ(at("Отказов/изд. за средний срок гарантии", 2), 0.12); // a tie to the even digit
+        EXPECT_EQ(at("Отказов/изд. за средний срок гарантии", 2), 0.125); // the window shows 0,12
         EXPECT_TRUE(std::isnan(at("Параметр формы A", 2)));
+    }
+}
+
+// Where the data never reach 50 % (or 80 %), the window shows the observed
+// percentile as 0 with its note; the file has no figure there: an empty
+// cell, never a 0 that is no time.
+TEST(CsvExport, AnObservedPercentileNeverReachedIsAnEmptyCell) {
+    for (char decimal : kDecimals) {
+        SCOPED_TRACE(decimal);
+        AnalysisState st = TwoModelState();
+        st.T50expl = 0;
+        st.t50zen = 0;
+        st.TL80expl = 0;
+        const ResultTable table = FillResultTable(
+            st, decimal, [](const std::string& s) { return static_cast<int>(s.size()); }, false);
+        EXPECT_NE(table.cells[3][static_cast<size_t>(table.dataColumn)].find("0(набл.)"), std::string::npos);
+        const auto rows = readBack(ResultTableCsv(table, decimal), decimal);
+        int seen = 0;
+        for (const auto& row : rows)
+            if (row[0] == "50% перцентиль набл., ч" || row[0] == "50% перцентиль ценз., ч" ||
+                row[0] == "80% перцентиль, ч") {
+                EXPECT_EQ(row[3], "") << row[0];
+                ++seen;
+            }
+        EXPECT_EQ(seen, 3);
     }
 }
