@@ -2,7 +2,7 @@
 # Sets up, builds and runs the program on the bundled sample data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+SETUP_SCOPE=programs bash scripts/setup.sh
 SAMPLE="$PWD/data/sample.txt"
 if [ -x build/gui/tovimo ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   # the sample opened at once, and offered again by the first file dialog

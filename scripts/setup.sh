@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12) when it is missing, then
 # configures and builds into build/ (or the folder given as $BUILD_DIR).
+# SETUP_SCOPE=programs installs and builds only what the two programs need
+# (tovimo, tovimo-cli and their libraries: a first run in minutes); the default,
+# everything, adds the tests, benchmarks and the tools that check them.
 # EXTRA_PACKAGES names more Debian packages a caller needs (packaging tools);
 # CMAKE_EXTRA more options for CMake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+SCOPE="${SETUP_SCOPE:-everything}"
 PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl1-mesa-dev
-  libicu-dev libboost-dev libfmt-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  locales fonts-dejavu-core xvfb xauth clang clang-format libclang-rt-14-dev poppler-utils ccache
+  libicu-dev libboost-dev libfmt-dev nlohmann-json3-dev libcli11-dev
+  locales fonts-dejavu-core ccache
   ${EXTRA_PACKAGES:-})
+if [ "$SCOPE" != programs ]; then
+  PACKAGES+=(libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth clang clang-format libclang-rt-14-dev poppler-utils)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -41,13 +49,25 @@ fi
 BUILD_DIR="${BUILD_DIR:-build}"
 LAUNCHER=()
 if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# Said each time: a build folder first made for the programs alone gains the
+# tests when everything is asked for.
+SCOPE_OPTIONS=(-DTOVIMO_BUILD_TESTS=ON -DTOVIMO_BUILD_BENCH=ON)
+TARGETS=()
+if [ "$SCOPE" = programs ]; then
+  SCOPE_OPTIONS=(-DTOVIMO_BUILD_TESTS=OFF -DTOVIMO_BUILD_BENCH=OFF)
+fi
 # CMake's findings are quiet unless the configuration fails.
 CONFIGURE_LOG=$(mktemp)
 trap 'rm -f "$CONFIGURE_LOG"' EXIT
 if ! cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-  ${CMAKE_EXTRA:-} >"$CONFIGURE_LOG" 2>&1; then
+  "${SCOPE_OPTIONS[@]}" ${CMAKE_EXTRA:-} >"$CONFIGURE_LOG" 2>&1; then
   cat "$CONFIGURE_LOG" >&2
   echo "Конфигурация CMake не удалась (выше её вывод)." >&2
   exit 1
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+if [ "$SCOPE" = programs ]; then
+  TARGETS=(--target tovimo-cli)
+  # the desktop program where Qt was found
+  if ninja -C "$BUILD_DIR" -t targets all | grep -q "^tovimo:"; then TARGETS+=(tovimo); fi
+fi
+cmake --build "$BUILD_DIR" "${TARGETS[@]}" -j "$(nproc)"
