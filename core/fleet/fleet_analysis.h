@@ -57,9 +57,16 @@ struct FleetCount {
 };
 
 struct FleetForecast {
+    bool done = false;
+    std::string refusal;             // Russian, when there is no law to forecast with
     std::vector<FleetCount> periods; // T+1 .. T+H
     FleetCount total;                // over the horizon
 };
+
+// The expected returns E_1 .. E_H of the law (A, B) in the months after the
+// data end, the total over the horizon last (H + 1 values).
+std::vector<double> FleetExpectedReturns(const FleetTable& t, const std::vector<PlannedShipment>& plan,
+                                         const FleetSettings& s, double A, double B);
 
 // Past calendar months: observed returns and those the fitted law expects.
 struct FleetHistoryMonth {
