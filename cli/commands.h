@@ -2,6 +2,8 @@
 #pragma once
 
 #include "core/fit/likelihood_causes.h"
+#include "core/fleet/fleet_analysis.h"
+#include "core/fleet/fleet_table.h"
 #include "core/state/analysis_state.h"
 #include "core/state/main_form.h"
 
@@ -58,6 +60,20 @@ struct ForecastOptions {
     std::optional<std::string> csvDir; // forecast.csv
 };
 
+struct FleetOptions {
+    std::string table;
+    std::optional<std::string> shipmentsFile; // the long form's shipped units
+    std::optional<std::string> planFile;      // shipments planned after the data end
+    int warranty = 12;                        // months
+    int horizon = 12;                         // months
+    double usage = 730;                       // hours in service per month
+    double level = 0.95;
+    double shape = 1; // assumed when the table holds no return
+    bool json = false;
+    std::optional<std::string> csvDir;     // fleet_forecast.csv, fleet_shipments.csv
+    std::optional<std::string> reportFile; // PDF
+};
+
 struct ScoreOptions {
     std::string dataFile;
     std::optional<std::string> warrantyFile;
@@ -102,6 +118,17 @@ struct ReportOrigin {
 using ReportWriter = std::function<int(const AnalysisState& st, const MainForm& form,
                                        const ReportOrigin& origin, const std::string& pdfPath)>;
 
+// Where the fleet's report finds its files.
+struct FleetReportOrigin {
+    std::string tableFile;
+    std::optional<std::string> shipmentsFile, planFile;
+};
+
+// Writes the report of a fleet's analysis into a PDF file and answers the exit status.
+using FleetReportWriter = std::function<int(const FleetTable& table, const std::vector<PlannedShipment>& plan,
+                                            const FleetAnalysis& analysis, const FleetReportOrigin& origin,
+                                            char decimalSeparator, const std::string& pdfPath)>;
+
 // What the program draws with Qt: --charts and --report.
 struct QtWriters {
     ChartsWriter charts;
@@ -113,5 +140,6 @@ int RunScore(const ScoreOptions& o);
 int RunSimulate(const SimulateOptions& o);
 int RunImport(const ImportOptions& o);
 int RunForecast(const ForecastOptions& o);
+int RunFleet(const FleetOptions& o, const FleetReportWriter& report);
 
 } // namespace tovimo::cli

@@ -25,6 +25,18 @@ CLI::Validator Above(double low, double high = std::numeric_limits<double>::max(
         "ЧИСЛО");
 }
 
+// A whole number within [low, high], refused in Russian.
+CLI::Validator WholeWithin(long long low, long long high) {
+    return CLI::Validator(
+        [low, high](std::string& s) -> std::string {
+            long long v = 0;
+            if (CLI::detail::lexical_cast(s, v) && v >= low && v <= high) return {};
+            return "нужно целое число от " + std::to_string(low) + " до " + std::to_string(high) +
+                   ", а не «" + s + "»";
+        },
+        "ЦЕЛОЕ");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +107,33 @@ int main(int argc, char** argv) {
     fo->add_flag("--json", fc.json, "вывод в JSON");
     fo->add_option("--csv", fc.csvDir, "папка для таблицы прогноза forecast.csv");
 
+    FleetOptions fl;
+    auto* fle =
+        app.add_subcommand("fleet", "Парк в эксплуатации: таблица отгрузок и возвратов, закон Вейбулла, "
+                                    "прогноз возвратов по месяцам, выделяющиеся отгрузки");
+    fle->add_option("TABLE", fl.table,
+                    "таблица отгрузок и возвратов: широкая (строка на месяц отгрузки, столбец на месяц "
+                    "возврата) или длинная (месяц отгрузки; месяц возврата; число возвратов)")
+        ->required();
+    fle->add_option("--shipments", fl.shipmentsFile,
+                    "длинная форма: файл отгруженных количеств (месяц отгрузки; изделий), если их нет в "
+                    "таблице строками с пустым месяцем возврата");
+    fle->add_option("--plan", fl.planFile, "план будущих отгрузок: месяц;изделий, месяцы после конца данных");
+    fle->add_option("--warranty", fl.warranty, "гарантия, мес. (по умолчанию 12)")
+        ->check(WholeWithin(1, 600));
+    fle->add_option("--horizon", fl.horizon, "горизонт прогноза, мес. (по умолчанию 12)")
+        ->check(WholeWithin(1, 600));
+    fle->add_option("--usage", fl.usage, "наработка за месяц, ч (по умолчанию 730, непрерывная работа)")
+        ->check(Above(0, 744));
+    fle->add_option("--level", fl.level, "уровень границ, интервалов и проверки отгрузок (по умолчанию 0.95)")
+        ->check(Above(0.5, 0.999));
+    fle->add_option("--shape", fl.shape,
+                    "параметр формы A, принятый при отсутствии возвратов (по умолчанию 1)")
+        ->check(Above(0, 20));
+    fle->add_flag("--json", fl.json, "вывод в JSON");
+    fle->add_option("--csv", fl.csvDir, "папка для таблиц CSV: fleet_forecast.csv и fleet_shipments.csv");
+    fle->add_option("--report", fl.reportFile, "отчёт PDF");
+
     ScoreOptions s;
     auto* sc = app.add_subcommand("score", "Оценка заданной модели Вейбулла по данным");
     sc->add_option("DATA_FILE", s.dataFile, "файл исходных данных")->required();
@@ -147,5 +186,6 @@ int main(int argc, char** argv) {
     if (*sim) return RunSimulate(m);
     if (*imp) return RunImport(im);
     if (*fo) return RunForecast(fc);
+    if (*fle) return RunFleet(fl, WriteFleetReportOption);
     return kUsage;
 }

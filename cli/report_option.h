@@ -1,4 +1,4 @@
-// The --report option of "analyze": the analysis as a PDF report.
+// The --report option of "analyze" and "fleet": the analysis as a PDF report.
 #pragma once
 
 #include "cli/commands.h"
@@ -14,5 +14,10 @@ namespace tovimo::cli {
 // built without the desktop part that draws it.
 int WriteReportOption(const AnalysisState& st, const MainForm& form, const ReportOrigin& origin,
                       const std::string& pdfPath);
+
+// The same for the fleet's report of "fleet".
+int WriteFleetReportOption(const FleetTable& table, const std::vector<PlannedShipment>& plan,
+                           const FleetAnalysis& analysis, const FleetReportOrigin& origin,
+                           char decimalSeparator, const std::string& pdfPath);
 
 } // namespace tovimo::cli

@@ -3,7 +3,7 @@
 # them for a fixed time each, one on each core.
 #   scripts/fuzz.sh TARGET SECONDS
 #   scripts/fuzz.sh all SECONDS      (every target in turn; what CI runs)
-# TARGET: data_file, warranty_file, run_inputs or likelihood. The seed corpus (the test
+# TARGET: data_file, warranty_file, run_inputs, likelihood or fleet_table. The seed corpus (the test
 # files, the bundled sample and simulated fleets) is written to
 # build-fuzz/corpus/TARGET, which also keeps what the run adds. Crashing
 # inputs land in build-fuzz/findings/TARGET and fail the run; keep each one
@@ -11,9 +11,9 @@
 # kept go into the corpus first, so that a fix is seen to hold.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TARGETS=(data_file warranty_file run_inputs likelihood)
+TARGETS=(data_file warranty_file run_inputs likelihood fleet_table)
 if [ $# -ne 2 ]; then
-  echo "usage: $0 all|data_file|warranty_file|run_inputs|likelihood SECONDS" >&2
+  echo "usage: $0 all|data_file|warranty_file|run_inputs|likelihood|fleet_table SECONDS" >&2
   exit 2
 fi
 if [ "$1" = all ]; then
@@ -55,7 +55,7 @@ run_target() {
   # One input may run fits: the Newton fit with both warranty flags takes many
   # million evaluations by design, half a minute under the sanitizers.
   case "$target" in
-    data_file | warranty_file) unit_timeout=30 ;;
+    data_file | warranty_file | fleet_table) unit_timeout=30 ;;
     run_inputs) unit_timeout=180 ;;
     likelihood) unit_timeout=120 ;;
   esac
@@ -69,6 +69,11 @@ run_target() {
       done ;;
     warranty_file)
       for f in tests/data/gar_*.txt; do seed_file "$f" "$corpus"; done ;;
+    fleet_table)
+      # behind a 12-month warranty (option byte 11)
+      for f in tests/data/fleet/*; do
+        { printf '\013'; cat "$f"; } >"$corpus/file_$(basename "$f")"
+      done ;;
   esac
   if [ -d "tests/data/fuzz-regressions/$target" ]; then
     cp tests/data/fuzz-regressions/"$target"/* "$corpus"/ 2>/dev/null || true

@@ -44,7 +44,7 @@ FleetAnalysis AnalyseFleet(const FleetTable& t, const std::vector<PlannedShipmen
         return true;
     };
     if (!step(0)) return r;
-    r.fit = FitFleet(t, s);
+    r.fit = FitFleet(t, s, {nullptr, progress.stopRequested});
     if (!r.fit.fitted && !r.fit.noReturns) {
         r.refusal = r.fit.refusal;
         return r;

@@ -42,8 +42,12 @@ struct FleetFit {
     double shape = 0, scale = 0, loglik = 0;
     double b10 = 0; // hours
     LikInterval shapeCi, scaleCi, b10Ci;
-    bool noReturns = false; // the table holds no return: only shareUpper is known
-    double shareUpper = 0;  // then: upper bound of the share failing within the warranty
+    // The table holds no return: no fit (fitted false, no refusal); shape is
+    // the assumed one, scaleCi and b10Ci hold the least scale and B10 the data
+    // allow at the level under it (upper sides open), shareUpper the most
+    // that may fail within the warranty.
+    bool noReturns = false;
+    double shareUpper = 0;
     long long units = 0, returns = 0;
 };
 

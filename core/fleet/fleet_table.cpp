@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace tovimo {
@@ -64,6 +65,42 @@ int number(std::string_view digits) {
     return v;
 }
 
+// A month by its name, as a date cell formatted "МММ.ГГ" or "MMM YYYY" is
+// written ("янв.24", "Январь 2024", "Jan-24", "September 2024"): the first
+// three letters name the month, a two-digit year is of this century.
+bool parseNamedMonth(std::string_view s, int& year, int& month) {
+    static constexpr const char* names[2][12] = {
+        {"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"},
+        {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"}};
+    const auto isLetter = [](char c) { // a Latin letter or a byte of a multi-byte character
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    };
+    size_t end = 0;
+    while (end < s.size() && isLetter(s[end]))
+        ++end;
+    if (end == 0) return false;
+    const std::string word = LowerCase(s.substr(0, end));
+    std::string_view rest = s.substr(end);
+    if (!rest.empty() && rest[0] == '.') rest.remove_prefix(1);
+    if (!rest.empty() && (rest[0] == ' ' || rest[0] == '-' || rest[0] == '/' || rest[0] == '.'))
+        rest.remove_prefix(1);
+    if ((rest.size() != 2 && rest.size() != 4) || !std::all_of(rest.begin(), rest.end(), isDigit))
+        return false;
+    const std::string first3 = CharSubstr(word, 0, 3);
+    if (CharCount(first3) < 3) return false;
+    // "май" is a whole word; the day of May in the genitive ("мая") as well
+    const std::string key = word == "мая" ? "май" : first3;
+    for (const auto& language : names)
+        for (int m = 0; m < 12; ++m)
+            if (key == language[m]) {
+                month = m + 1;
+                year = number(rest) + (rest.size() == 2 ? 2000 : 0);
+                return true;
+            }
+    return false;
+}
+
 } // namespace
 
 int MonthIndex(int year, int month) {
@@ -78,12 +115,17 @@ std::string MonthText(int index) {
 
 bool ParseMonth(std::string_view text, int& index) {
     const std::string_view s = withoutTimeOfDay(TrimView(text));
+    int year = 0, month = 0, day = 1;
+    if (parseNamedMonth(s, year, month)) {
+        if (year < kFirstYear || year > kLastYear) return false;
+        index = MonthIndex(year, month);
+        return true;
+    }
     std::vector<std::string_view> g;
     char sep = 0;
     if (!splitNumbers(s, g, sep) || g.size() < 2 || g.size() > 3) return false;
     for (std::string_view d : g)
         if (d.size() > 4) return false;
-    int year = 0, month = 0, day = 1;
     const bool yearFirst = g[0].size() == 4;
     const bool yearLast = g.back().size() == 4;
     if (g.size() == 2 && yearFirst && g[1].size() <= 2) { // 2024-01, 2024.01, 2024/01

@@ -12,10 +12,10 @@ namespace tovimo {
 
 int MonthIndex(int year, int month); // month 1..12
 std::string MonthText(int index);    // "YYYY-MM"
-// "YYYY-MM" (also "YYYY.MM", "YYYY/MM", "MM.YYYY", "MM/YYYY", and a date in
-// the month, "YYYY-MM-DD" or "DD.MM.YYYY" with or without a time of day, as
-// spreadsheets write them); years 1900 to 2199. False on anything else, the
-// index untouched.
+// "YYYY-MM" (also "YYYY.MM", "YYYY/MM", "MM.YYYY", "MM/YYYY", a date in the
+// month, "YYYY-MM-DD" or "DD.MM.YYYY" with or without a time of day, and the
+// month's name, "янв.24", "Январь 2024", "Jan-24", as spreadsheets write
+// them); years 1900 to 2199. False on anything else, the index untouched.
 bool ParseMonth(std::string_view text, int& index);
 
 struct Shipment {

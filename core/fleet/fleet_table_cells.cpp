@@ -119,7 +119,13 @@ std::string_view CellRow::cell(size_t column) const {
 }
 
 std::vector<CellRow> ReadCellRows(std::string_view bytes) {
-    if (!LooksLikeText(bytes)) Fail(0, 0, "Файл не является текстовой таблицей (в нём двоичные данные)");
+    // a NUL byte anywhere, or 0x98 where the bytes are not UTF-8 (the one byte
+    // Windows-1251 leaves without a character): text in neither code page
+    const bool neither =
+        bytes.find('\0') != std::string_view::npos ||
+        (ClassifyFileText(bytes).windows1251 && bytes.find('\x98') != std::string_view::npos);
+    if (neither || !LooksLikeText(bytes))
+        Fail(0, 0, "Файл не является текстовой таблицей (в нём двоичные данные)");
     const std::string text = DecodeFileText(bytes);
     // blanks, line ends and separators alone: what a spreadsheet writes for an empty sheet
     if (text.find_first_not_of(" \t\r\n\f;,\"") == std::string::npos) Fail(0, 0, "Файл пуст");

@@ -117,7 +117,13 @@ void checkDataEnd(const LongLines& l, int dataEnd) {
 } // namespace
 
 std::optional<LongColumns> FindLongColumns(const CellRow& first) {
-    if (IsMonth(first.cell(0))) return LongColumns{0, 1, 2, false};
+    if (IsMonth(first.cell(0))) {
+        // a line of the long form without a header, not a row of the wide form's
+        const std::string_view returned = first.cell(1);
+        if (returned.empty() || IsMonth(returned) || isShippedWord(returned))
+            return LongColumns{0, 1, 2, false};
+        return std::nullopt;
+    }
     std::array<std::optional<size_t>, 5> found; // by HeaderKind
     for (size_t c = 0; c < first.cells.size(); ++c) {
         auto& slot = found[static_cast<size_t>(headerKind(first.cells[c]))];

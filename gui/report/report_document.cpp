@@ -10,88 +10,17 @@
 #include "gui/charts/chart_separators.h"
 #include "gui/charts/chart_sizes.h"
 #include "gui/report/report_chart_object.h"
+#include "gui/report/report_parts.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
-#include <QLocale>
-#include <QRegularExpression>
-#include <QTextBlock>
-#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace tovimo {
 
 namespace {
-
-// A block that stays on the page of the block after it.
-constexpr int kKeepWithNext = QTextFormat::UserProperty + 20;
-
-QString esc(const std::string& s) {
-    return QString::fromStdString(s).toHtmlEscaped();
-}
-
-// A unit stays on the line of its number: "5267 ч." never wraps "ч." alone.
-QString keepUnits(QString cell) {
-    static const QRegularExpression unit(QStringLiteral(" (?=ч\\.?(?:$|[ /]))"));
-    return cell.replace(unit, QString(QChar(0x00A0)));
-}
-
-// A table of the report: a thin grid, full width, header cells bold.
-class HtmlTable {
-  public:
-    // `keepFirstColumn`: the first column's texts are never broken into lines.
-    // `points`: a smaller type, for tables with many columns (0: the body's).
-    explicit HtmlTable(bool fullWidth = true, bool keepFirstColumn = false, int points = 0)
-        : keepFirst_(keepFirstColumn) {
-        html_ = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
-                               "style=\"border-collapse: collapse; border-color: #808080;%2\"%1>")
-                    .arg(fullWidth ? QStringLiteral(" width=\"100%\"") : QString(),
-                         points > 0 ? QStringLiteral(" font-size: %1pt;").arg(points) : QString());
-    }
-    // The header row, repeated at the top of every page the table runs on.
-    void header(const std::vector<QString>& cells) {
-        html_ += QStringLiteral("<thead>");
-        row(cells, true);
-        html_ += QStringLiteral("</thead>");
-    }
-    void row(const std::vector<QString>& cells, bool bold = false) {
-        html_ += QStringLiteral("<tr>");
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const QString nowrap =
-                keepFirst_ && i == 0 ? QStringLiteral(" style=\"white-space: nowrap;\"") : QString();
-            html_ +=
-                bold
-                    ? QStringLiteral("<th align=\"left\" bgcolor=\"#eeeeee\"%1>%2</th>").arg(nowrap, cells[i])
-                    : QStringLiteral("<td%1>%2</td>").arg(nowrap, cells[i]);
-        }
-        html_ += QStringLiteral("</tr>");
-    }
-    QString html() const { return html_ + QStringLiteral("</table>"); }
-
-  private:
-    QString html_;
-    bool keepFirst_;
-};
-
-QString heading(const QString& text) {
-    return QStringLiteral("<h2 style=\"margin-top: 14px;\">%1</h2>").arg(text.toHtmlEscaped());
-}
-
-// Section headings numbered in the order they are written: the sections of
-// model 3 and of the warnings are there only when they have something to show.
-class SectionNumbers {
-  public:
-    QString next(const QString& title) { return QStringLiteral("%1. %2").arg(++n_).arg(title); }
-
-  private:
-    int n_ = 0;
-};
 
 const char* const kCriteria[3] = {"Специальный 1", "Стандарт (default)", "Специальный 2"};
 
@@ -185,24 +114,6 @@ QString resultsHtml(const ReportFigures& f, SectionNumbers& sections) {
             t.row(cells);
     }
     return heading(sections.next(QStringLiteral("Результаты"))) + t.html();
-}
-
-// A table of rows of texts under a header of C columns.
-template <size_t C>
-QString textTable(const char* const (&header)[C], const std::vector<std::array<std::string, C>>& rows,
-                  int points) {
-    HtmlTable t(true, true, points);
-    std::vector<QString> head;
-    for (const char* h : header)
-        head.push_back(QString::fromUtf8(h));
-    t.header(head);
-    for (const auto& row : rows) {
-        std::vector<QString> cells;
-        for (const std::string& cell : row)
-            cells.push_back(keepUnits(esc(cell)));
-        t.row(cells);
-    }
-    return t.html();
 }
 
 // Model 3's bounds as its panel shows them: how it was fitted and tested, then
@@ -300,79 +211,7 @@ QString histogramHtml(const ReportFigures& f) {
     return html;
 }
 
-// A chart with its caption above it, as large as the text width allows while
-// it keeps to a share of the page's height.
-void insertChart(QTextCursor& cursor, ReportChartObjects& charts, const QString& caption,
-                 const ChartPlan& design, const ChartPlan& plan, QSizeF drawSize, QSizeF page,
-                 const QString& note = QString()) {
-    QTextBlockFormat center;
-    center.setAlignment(Qt::AlignHCenter);
-    center.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    center.setTopMargin(10);
-    QTextBlockFormat captionFormat = center;
-    captionFormat.setProperty(kKeepWithNext, true);
-    cursor.insertBlock(captionFormat);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    cursor.insertText(caption, bold);
-    QTextBlockFormat picture = center;
-    picture.setTopMargin(2);
-    cursor.insertBlock(picture);
-    const double scale = std::min(page.width() / drawSize.width(), 0.62 * page.height() / drawSize.height());
-    charts.insert(cursor, design, plan, drawSize, drawSize * scale);
-    if (!note.isEmpty()) {
-        cursor.insertBlock(center);
-        cursor.insertText(note, QTextCharFormat());
-    }
-}
-
 } // namespace
-
-void KeepWithNext(QTextDocument& doc, double pageHeight) {
-    QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    const auto inTable = [](const QTextBlock& b) { return QTextCursor(b).currentTable() != nullptr; };
-    // The top of a block's first line: a line that would cross the page's end
-    // is moved down inside its block, the block itself stays where it began.
-    const auto top = [&](const QTextBlock& b) {
-        if (inTable(b) || b.layout()->lineCount() == 0) return layout->blockBoundingRect(b).top();
-        return b.layout()->position().y() + b.layout()->lineAt(0).y();
-    };
-    // a line moved to a page's top sits there up to rounding
-    const auto page = [&](double y) { return static_cast<long>(std::floor((y + 0.5) / pageHeight)); };
-    const auto introducesTable = [&](const QTextBlock& b) {
-        return !inTable(b) && b.next().isValid() && inTable(b.next());
-    };
-    const auto keeps = [&](const QTextBlock& b) {
-        const QTextBlockFormat f = b.blockFormat();
-        return !inTable(b) && (f.headingLevel() > 0 || f.boolProperty(kKeepWithNext) || introducesTable(b));
-    };
-    // Each move shifts what follows, so the rules are checked again until none applies.
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (QTextBlock b = doc.begin(); b.isValid() && !moved; b = b.next()) {
-            if (!keeps(b) || !b.next().isValid()) continue;
-            // the headings and captions just before it go along
-            QTextBlock first = b;
-            while (first.previous().isValid() && keeps(first.previous()))
-                first = first.previous();
-            const double start = top(first);
-            const double nextTop = top(b.next()) + 1;
-            // a table that fits on a page with what introduces it is kept whole:
-            // a row of several lines would otherwise be split between pages
-            double end = nextTop;
-            if (introducesTable(b)) {
-                const QRectF table = layout->frameBoundingRect(QTextCursor(b.next()).currentTable());
-                if (table.bottom() - start < pageHeight) end = table.bottom() - 1;
-            }
-            if (page(start) == page(end)) continue;
-            if (first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
-            QTextBlockFormat broken = first.blockFormat();
-            broken.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(first).setBlockFormat(broken);
-            moved = true;
-        }
-    }
-}
 
 ReportFigures ComputeReportFigures(const AnalysisState& st, const MainForm& form) {
     ReportFigures f{st, form, {}, {}, {}, {}, {}};
@@ -445,17 +284,7 @@ void BuildReportDocument(QTextDocument& doc, ReportChartObjects& charts, const R
                 QStringLiteral("ln N = A · ln t + B:  ") + QString::fromStdString(f.logLog.slopeText) +
                     QStringLiteral(",  ") + QString::fromStdString(f.logLog.interceptText));
 
-    // a heading of its own: inserted HTML would merge into the block before it
-    QTextBlockFormat headingFormat;
-    headingFormat.setHeadingLevel(2);
-    headingFormat.setTopMargin(14);
-    headingFormat.setBottomMargin(6);
-    QTextCharFormat headingChars;
-    headingChars.setFontWeight(QFont::Bold);
-    headingChars.setProperty(QTextFormat::FontSizeAdjustment, 2); // as <h2>
-    cursor.insertBlock(headingFormat, headingChars);
-    cursor.insertText(sections.next(QStringLiteral("Гистограмма отказов")), headingChars);
-    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    insertHeadingBlock(cursor, sections.next(QStringLiteral("Гистограмма отказов")));
     cursor.insertHtml(histogramHtml(f));
 }
 

@@ -8,6 +8,7 @@
 #include "core/results/results_table.h"
 #include "core/state/analysis_state.h"
 #include "core/state/main_form.h"
+#include "gui/report/report_parts.h"
 #include "gui/report/report_pdf.h"
 
 #include <QSizeF>
@@ -32,6 +33,9 @@ struct ReportFigures {
 // The results refresh's figures, as the results window computes them.
 ReportFigures ComputeReportFigures(const AnalysisState& st, const MainForm& form);
 
+// The report's date and time: `given`, or now when it is empty.
+QString ReportCreatedAt(const std::string& given);
+
 // Where the warranty law in force came from, in words.
 std::string WarrantyLawOrigin(const MainForm& form, const ReportSource& source);
 
@@ -39,9 +43,5 @@ std::string WarrantyLawOrigin(const MainForm& form, const ReportSource& source);
 // `page` large (the text width and the page's height).
 void BuildReportDocument(QTextDocument& doc, ReportChartObjects& charts, const ReportFigures& f,
                          const ReportSource& source, const QString& createdAt, QSizeF page);
-
-// Moves headings, figure captions and the lines that introduce a table to
-// the next page when what they introduce starts there.
-void KeepWithNext(QTextDocument& doc, double pageHeight);
 
 } // namespace tovimo

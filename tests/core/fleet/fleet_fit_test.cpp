@@ -96,6 +96,21 @@ TEST(FleetFit, DerivativesMatchDifferences) {
     }
 }
 
+// Far from any maximum the likelihood is minus infinity or a number, never
+// something that is not one, and so are its derivatives.
+TEST(FleetFit, LikelihoodIsNeverNotANumber) {
+    FleetSettings s;
+    s.warrantyMonths = 24;
+    const FleetLikelihood lik(FleetAgeGroups(ReadGoldenTable("mid"), s));
+    for (double u : {std::log(0.005), std::log(0.02), 0.0, std::log(50.0), std::log(500.0)})
+        for (double v : {-30.0, 0.0, 7.0, 12.0, 30.0, 300.0}) {
+            const FleetLogLikValue d = lik.WithDerivatives(u, v);
+            EXPECT_FALSE(std::isnan(lik.LogLik(u, v))) << u << " " << v;
+            EXPECT_FALSE(std::isnan(d.value + d.gu + d.gv + d.huu + d.huv + d.hvv)) << u << " " << v;
+            EXPECT_LT(lik.LogLik(u, v), 0);
+        }
+}
+
 // No return at all: the exact bound for no events. With the shape held, the
 // scale at which every unit survives with probability 1 - level; one
 // shipment of n units past its warranty gives the classic 1 - (1 - L)^(1/n)

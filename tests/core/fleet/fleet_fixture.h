@@ -3,6 +3,7 @@
 // calendar month from the first shipment's; the last column is the data end).
 #pragma once
 
+#include "core/fleet/fleet_simulator.h"
 #include "core/fleet/fleet_table.h"
 
 #include <fstream>
@@ -64,6 +65,23 @@ inline FleetTable ReadGoldenTable(const std::string& name) {
         rows.push_back(r);
     }
     return TableOf(rows, columns);
+}
+
+// The mid fleet: 24 monthly shipments of 1,000 seen to the last one's month,
+// A = 1.5, 3 % failing within the warranty of 24 months; `bad` fails with
+// three times the hazard (-1 for none).
+inline FleetSimulation MidFleet(std::uint64_t seed, int bad) {
+    FleetSimulation sim;
+    sim.firstMonth = kFirst;
+    sim.shipped.assign(24, 1000);
+    sim.dataEnd = kFirst + 23;
+    sim.shape = 1.5;
+    sim.scale = 179640;
+    sim.warrantyMonths = 24;
+    sim.badShipment = bad;
+    sim.hazardFactor = 3;
+    sim.seed = seed;
+    return sim;
 }
 
 } // namespace tovimo::fleet_test

@@ -130,6 +130,21 @@ TEST(FleetForecast, FittedLawForecastsWithBothIntervals) {
     ExpectOrdered(f.total);
 }
 
+// A young product (nine returns in three months): sides the data leave open
+// are open, the rest still in order.
+TEST(FleetForecast, YoungProductKeepsItsIntervalsInOrder) {
+    FleetSettings s;
+    const FleetTable t = ReadGoldenTable("young");
+    const FleetFit fit = FitFleet(t, s);
+    ASSERT_TRUE(fit.fitted) << fit.refusal;
+    const FleetForecast f = ForecastFleet(t, {{t.dataEnd + 1, 1000}}, fit, s);
+    ASSERT_TRUE(f.done);
+    for (const FleetCount& c : f.periods)
+        ExpectOrdered(c);
+    ExpectOrdered(f.total);
+    EXPECT_GT(f.total.prediction.upper, f.total.expected);
+}
+
 TEST(FleetForecast, NoReturnsForecastsUpToTheBound) {
     FleetSettings s;
     const FleetTable t = TableOf({{1000, {0, 0, 0}}, {800, {0, 0, 0}}}, 3);

@@ -1,4 +1,5 @@
 #include "core/fleet/fleet_table_read.h"
+#include "core/fleet/fleet_table_write.h"
 #include "core/text/text_codec.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,19 @@ TEST(FleetMonths, ReadsTheFormsSpreadsheetsWrite) {
         {"31.12.2023", M(2023, 12)},
         {"2024-03-01 00:00:00", M(2024, 3)},
         {"01.03.2024 0:00", M(2024, 3)},
+        {"янв.24", M(2024, 1)},
+        {"Май 2024", M(2024, 5)},
+        {"сент.2024", M(2024, 9)},
+        {"Декабрь 2023", M(2023, 12)},
+        {"Jan-24", M(2024, 1)},
+        {"September 2024", M(2024, 9)},
+        {"mar/2024", M(2024, 3)},
         {"2024-13", 0},
+        {"Итого", 0},
+        {"янв", 0},
+        {"ян.24", 0},
+        {"янв.245", 0},
+        {"Shipped 2024", 0},
         {"2024-00", 0},
         {"2023-02-29", 0}, // not a leap year
         {"2024-04-31", 0},
@@ -87,7 +100,6 @@ TEST(FleetMonths, ReadsTheFormsSpreadsheetsWrite) {
         {"2024-03-", 0},
         {"2024--03", 0},
         {"2024-03.01", 0},
-        {"март 2024", 0},
         {"", 0},
         {"202403", 0},
     };
@@ -167,11 +179,12 @@ TEST(FleetTableRead, SpreadsheetExportsAsWritten) {
 
 TEST(FleetTableRead, ReadsTheSameUnderACommaDecimalLocale) {
     const std::string text = wideText(',', "\n", true);
+    const std::string cBefore = std::setlocale(LC_ALL, nullptr);
     const std::locale before = std::locale::global(std::locale("ru_RU.UTF-8"));
     std::setlocale(LC_ALL, "ru_RU.UTF-8");
     const FleetReadResult r = ReadFleetTable(text, 12);
     std::locale::global(before);
-    std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_ALL, cBefore.c_str());
     expectTable(r, fiveMonths());
 }
 
@@ -205,6 +218,26 @@ TEST(FleetTableRead, ReturnsInTheWarrantysLastMonthAreKept) {
     want.dataEnd = M(2024, 3);
     want.shipments = {{M(2024, 1), 10, {1, 2, 0}}};
     expectTable(ReadFleetTable(text, 2), want);
+}
+
+TEST(FleetTableRead, WrittenTablesReadBack) {
+    FleetTable oneMonth;
+    oneMonth.dataEnd = M(2023, 12);
+    oneMonth.shipments = {{M(2023, 12), 5, {5}}};
+    for (const FleetTable& t : {fiveMonths(), oneMonth})
+        for (char sep : {';', ',', '\t'}) {
+            SCOPED_TRACE(::testing::Message() << "sep '" << sep << "' shipments " << t.shipments.size());
+            const std::string text = FleetTableText(t, sep);
+            expectTable(ReadFleetTable(text, 12), t);
+            expectTable(ReadFleetTable(EncodeCp1251(text), 12), t);
+        }
+    EXPECT_EQ(FleetTableText(fiveMonths()),
+              "Месяц отгрузки;Отгружено;2024-01;2024-02;2024-03;2024-04;2024-05\r\n"
+              "2024-01;1200;3;5;2;0;1\r\n"
+              "2024-02;950;;4;6;3;2\r\n"
+              "2024-03;1000;;;0;7;5\r\n"
+              "2024-04;800;;;;2;4\r\n"
+              "2024-05;0;;;;;0\r\n");
 }
 
 // --- the long form --------------------------------------------------------
@@ -350,9 +383,16 @@ TEST(FleetTableRead, RefusesBadTablesNamingLineAndColumn) {
         {"unknown header", "Изделие;Дата;Число\nА;2024-01;3\n",
          "Строка 1: не удалось понять заголовок таблицы: ожидаются «Месяц отгрузки», «Отгружено» и месяцы "
          "ГГГГ-ММ по столбцам либо «Месяц отгрузки», «Месяц возврата», «Количество»"},
+        {"wide rows without their header", "2024-01;10;1;0;0\n2024-02;10;;0;0\n",
+         "Строка 1: не удалось понять заголовок таблицы: ожидаются «Месяц отгрузки», «Отгружено» и месяцы "
+         "ГГГГ-ММ по столбцам либо «Месяц отгрузки», «Месяц возврата», «Количество»"},
         {"empty file", "", "Файл пуст"},
         {"blank lines only", "\r\n  \r\n;;\r\n", "Файл пуст"},
         {"binary", std::string("PK\x03\x04\0\0\x08\0", 8) + "Месяц;1",
+         "Файл не является текстовой таблицей (в нём двоичные данные)"},
+        {"a NUL byte far down", head + std::string(70000, ' ') + std::string(1, '\0') + "\n",
+         "Файл не является текстовой таблицей (в нём двоичные данные)"},
+        {"a byte Windows-1251 has no letter for", EncodeCp1251(head) + "2024-01;10;1;0;0\x98\n",
          "Файл не является текстовой таблицей (в нём двоичные данные)"},
         {"one column", "2024-01\n2024-02\n",
          "Не удалось найти разделитель столбцов (точка с запятой, запятая или табуляция): нужны хотя бы два "
