@@ -9,10 +9,13 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace tovimo {
 
@@ -55,6 +58,25 @@ template <size_t N> void Reset(QTableWidget* grid, const char* const (&header)[N
     for (const char* h : header)
         labels << QString::fromUtf8(h);
     grid->setHorizontalHeaderLabels(labels);
+}
+
+// Columns as wide as their figures; a caption wider than that wraps onto a
+// second line, so that the table fits its page without scrolling sideways.
+void FitColumns(QTableWidget* grid) {
+    constexpr int kCaptionWidth = 110;
+    QHeaderView* header = grid->horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
+    header->setFixedHeight(2 * grid->fontMetrics().height() + 10);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        int width = std::min(kCaptionWidth, header->sectionSizeHint(c));
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = grid->item(r, c)) {
+                QFont font = grid->font();
+                font.setBold(item->font().bold());
+                width = std::max(width, QFontMetrics(font).horizontalAdvance(item->text()) + 14);
+            }
+        grid->setColumnWidth(c, width);
+    }
 }
 
 } // namespace
@@ -156,19 +178,21 @@ void TFleetWindow::fillShipments() {
     for (size_t r = 0; r < rows.size(); ++r) {
         const bool flagged = a.shipments[r].flagged;
         for (int c = 0; c < kFleetShipmentColumns; ++c) {
-            QTableWidgetItem* item = Cell(qs(rows[r][static_cast<size_t>(c)]),
-                                          c == 0 || c == mark ? Qt::AlignLeft | Qt::AlignVCenter
-                                                              : Qt::AlignRight | Qt::AlignVCenter);
+            QTableWidgetItem* item =
+                Cell(qs(rows[r][static_cast<size_t>(c)]),
+                     c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
             if (flagged) item->setBackground(kFlaggedRow);
-            if (flagged && c == mark) {
-                item->setText(kFlagGlyph + QLatin1Char(' ') + item->text());
+            if (flagged && c == mark) { // the mark in the cell, its words in the tooltip and the note
+                item->setToolTip(item->text());
+                item->setText(kFlagGlyph);
+                item->setTextAlignment(Qt::AlignCenter);
                 item->setForeground(kFlagMark);
                 Bold(item);
             }
             Shipments_Grid->setItem(static_cast<int>(r), c, item);
         }
     }
-    Shipments_Grid->resizeColumnsToContents();
+    FitColumns(Shipments_Grid);
     if (!a.done) {
         FlagNote->clear();
         return;
@@ -194,7 +218,7 @@ void TFleetWindow::fillForecast() {
             if (r + 1 == rows.size()) Bold(item); // the total over the horizon
             Forecast_Grid->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
-    Forecast_Grid->resizeColumnsToContents();
+    FitColumns(Forecast_Grid);
 }
 
 } // namespace tovimo

@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -171,8 +172,8 @@ class FleetWindowTest : public QObject {
         const int mark = ships->columnCount() - 1;
         for (int r = 0; r < ships->rowCount(); ++r) {
             const bool bad = r == 2;
-            QCOMPARE(ships->item(r, mark)->text(),
-                     bad ? QStringLiteral("▲ ") + QString::fromUtf8(kFleetFlagText) : QString());
+            QCOMPARE(ships->item(r, mark)->text(), bad ? QStringLiteral("▲") : QString());
+            QCOMPARE(ships->item(r, mark)->toolTip(), bad ? QString::fromUtf8(kFleetFlagText) : QString());
             QCOMPARE(ships->item(r, 1)->background() != QBrush(), bad);
         }
         QCOMPARE(ships->item(2, 0)->text(), QStringLiteral("2024-03"));
@@ -405,6 +406,11 @@ class FleetWindowTest : public QObject {
             QCoreApplication::processEvents();
             const QStringList faults = layoutFaults(o.fleet);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        }
+        // the shipments and the forecast whole in their page's width, the law's figures whole
+        for (const char* name : {"Shipments_Grid", "Forecast_Grid", "Fit_Grid"}) {
+            const auto* grid = Child<QTableWidget>(*o.fleet, name);
+            QVERIFY2(grid->horizontalScrollBar()->maximum() == 0, name);
         }
     }
 };
