@@ -1,8 +1,8 @@
 // A simulated fleet in service written as the wide table `tovimo-cli fleet`
 // reads: a header row (label, units shipped, a column per calendar month) and
 // a row per shipment month, ';' between fields, CR LF line ends, the cells
-// before a shipment's month and after its warranty empty. The sample in data/
-// and the table of the performance notes are made with it.
+// before a shipment's month empty. The sample in data/ and the tables of the
+// performance notes are made with it.
 //
 //   fleet_table [--first 2023-01] [--shipments 24] [--months 24] [--units 1000]
 //               [--units-to N (units drawn from --units to N in tens)] [--shape 1.5]
@@ -10,6 +10,7 @@
 //               [--factor 3] [--seed 1]
 #include "core/fleet/fleet_table.h"
 #include "core/fleet/fleet_simulator.h"
+#include "core/fleet/fleet_table_write.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,22 +47,7 @@ int main(int argc, char** argv) {
                                   : units);
     sim.firstMonth = first;
     sim.dataEnd = first + months - 1;
-    const FleetTable t = SimulateFleetTable(sim);
-
-    std::string out = "Месяц отгрузки;Отгружено";
-    for (int p = first; p <= t.dataEnd; ++p)
-        out += ";" + MonthText(p);
-    out += "\r\n";
-    for (const Shipment& s : t.shipments) {
-        out += MonthText(s.month) + ";" + std::to_string(s.shipped);
-        for (int p = first; p <= t.dataEnd; ++p) {
-            const int j = p - s.month;
-            out += ";";
-            if (j >= 0 && j < sim.warrantyMonths && static_cast<size_t>(j) < s.returns.size())
-                out += std::to_string(s.returns[static_cast<size_t>(j)]);
-        }
-        out += "\r\n";
-    }
+    const std::string out = FleetTableText(SimulateFleetTable(sim));
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
