@@ -8,8 +8,15 @@
 // With `--model3 NAME` after the data file it takes only model 3's own
 // windows, "Причины отказов" and "Прогноз", each cut to its frame, as
 // causes_NAME.png, forecast_NAME.png and forecast_cause_NAME.png.
+//
+// With `--fleet TABLE` it takes the main window and "Парк в эксплуатации",
+// opened from the main window's button on that table of shipments and
+// returns, one picture per page of the window (on a 1280 × 800 screen:
+// `-screen 0 1280x800x24`): main_fleet_button.png, fleet_table.png,
+// fleet_shipments.png and fleet_forecast.png.
 #include "gui/windows/app_windows.h"
 #include "gui/windows/causes_window.h"
+#include "gui/windows/fleet_window.h"
 #include "gui/windows/forecast_window.h"
 #include "gui/windows/lnview.h"
 #include "gui/windows/results_layout.h"
@@ -98,6 +105,33 @@ int shootModel3Windows(TForm1& main, TForm5& results, const QDir& out, const QSt
     return 0;
 }
 
+// The window as the toolkit draws it (no window manager's frame), for a
+// screen without ImageMagick.
+void grabWindow(QWidget* w, const QDir& out, const QString& name) {
+    w->raise();
+    settle(800);
+    const QString file = out.filePath(name + QStringLiteral(".png"));
+    std::printf("%s %s\n", w->grab().save(file) ? "wrote" : "FAILED", qPrintable(file));
+}
+
+// The main window with its button, then the fleet window on `table`, a
+// picture per page.
+int shootFleetWindow(TForm1& main, ScriptedUi& ui, const QString& table, const QDir& out) {
+    main.showMaximized();
+    grabWindow(&main, out, QStringLiteral("main_fleet_button"));
+    ui.setFile(table);
+    main.FleetClick();
+    auto* fleet = main.findChild<TFleetWindow*>(QStringLiteral("FleetWindow"));
+    if (!fleet || !waitFor([&] { return !fleet->busy(); }, 120)) return 1;
+    main.hide();
+    const char* const pages[] = {"fleet_table", "fleet_shipments", "fleet_forecast"};
+    for (int page = 0; page < 3; ++page) {
+        fleet->Pages->setCurrentIndex(page);
+        grabWindow(fleet, out, QString::fromLatin1(pages[page]));
+    }
+    return 0;
+}
+
 void only(QWidget* shown, const QList<QWidget*>& all) {
     for (QWidget* w : all)
         if (w != shown) w->hide();
@@ -112,7 +146,7 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Анализ надежности"));
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_shots OUTPUT_DIR DATA_FILE [--model3 NAME]\n");
+        std::fprintf(stderr, "usage: window_shots OUTPUT_DIR DATA_FILE [--model3 NAME | --fleet TABLE]\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -124,6 +158,12 @@ int main(int argc, char* argv[]) {
     TForm5& results = windows.Form5;
     main.show();
     main.OpenFileStartClick();
+    if (argc >= 5 && QString::fromLocal8Bit(argv[3]) == QStringLiteral("--fleet")) {
+        const int rc =
+            shootFleetWindow(main, ui, QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath(), out);
+        SetUi(nullptr);
+        return rc;
+    }
     if (argc >= 5 && QString::fromLocal8Bit(argv[3]) == QStringLiteral("--model3")) {
         const int rc = shootModel3Windows(main, results, out, QString::fromLocal8Bit(argv[4]));
         SetUi(nullptr);

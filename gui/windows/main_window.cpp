@@ -270,8 +270,9 @@ QWidget* TForm1::buildTopArea() {
     Label10->setFont(pixelFont(QStringLiteral("Arial Black"), 17));
     v->addWidget(Label10);
 
-    // One row: the caption, "Путь", "Импорт таблицы…", the path and the warranty file's comment,
-    // so that the rows below keep their height on a small screen.
+    // One row: the caption, "Путь", "Импорт таблицы…", "Парк в эксплуатации…", the
+    // path and the warranty file's comment, so that the rows below keep their
+    // height on a small screen.
     auto* pathRow = new QHBoxLayout;
     Label1 = namedLabel(QStringLiteral("Label1"), QStringLiteral("Файл исходных данных:"), top);
     pathRow->addWidget(Label1);
@@ -286,6 +287,10 @@ QWidget* TForm1::buildTopArea() {
     btnImportTable->setToolTip(QStringLiteral("Таблица отказов (CSV, TSV) со столбцами наработки, причины "
                                               "и описания отказа: в файл исходных данных"));
     pathRow->addWidget(btnImportTable);
+    btnFleet = namedButton(QStringLiteral("btnFleet"), QStringLiteral("Парк в эксплуатации…"), top);
+    btnFleet->setToolTip(QStringLiteral("Таблица отгрузок и возвратов по месяцам: закон отказов, прогноз "
+                                        "возвратов и отгрузки с повышенными возвратами"));
+    pathRow->addWidget(btnFleet);
     FilePath = namedEdit(QStringLiteral("FilePath"), top);
     FilePath->setMinimumWidth(300);
     FilePath->setMaximumWidth(922);
@@ -636,6 +641,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::connectHandlers() {
     connect(OpenFileStart, &QPushButton::clicked, this, &TForm1::OpenFileStartClick);
     connect(btnImportTable, &QPushButton::clicked, this, &TForm1::ImportTableClick);
+    connect(btnFleet, &QPushButton::clicked, this, &TForm1::FleetClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(bbRaschet, &QPushButton::clicked, this, &TForm1::bbRaschetClick);

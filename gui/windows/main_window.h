@@ -48,6 +48,7 @@ namespace tovimo {
 
 class CalcThread;
 class RecordGridModel;
+class TFleetWindow;
 class TGen;
 class UiCallQueue;
 
@@ -111,6 +112,9 @@ class TForm1 : public QMainWindow {
   public slots:
     void OpenFileStartClick();
     void ImportTableClick();
+    // "Парк в эксплуатации…": asks for a table of shipments and returns and
+    // opens its window on it.
+    void FleetClick();
     void SpeedButton1Click();
     void bbRaschetClick();
     void Button1Click();
@@ -183,7 +187,8 @@ class TForm1 : public QMainWindow {
     std::function<void()> afterLoad_;
     QPointer<TGen> gen_;
     QPointer<CalcThread> calc_;
-    QPointer<QThread> timing_; // "Тест" on its worker, until its end has been handled
+    QPointer<TFleetWindow> fleet_; // made at the first use of btnFleet
+    QPointer<QThread> timing_;     // "Тест" on its worker, until its end has been handled
     std::atomic<bool> calcStop_{false};
     GaFlags flags_;
     GenerationLoop loop_ = RunGenerationLoop;
@@ -207,6 +212,7 @@ class TForm1 : public QMainWindow {
     QLabel* Label1 = nullptr;
     QPushButton* OpenFileStart = nullptr;
     QPushButton* btnImportTable = nullptr;
+    QPushButton* btnFleet = nullptr;
     QFrame* Panel1 = nullptr;
     QLineEdit* meKolAll = nullptr;
     QLineEdit* meKolOtk = nullptr;

@@ -4,6 +4,7 @@
 #include "gui/platform/settings_file.h"
 #include "gui/platform/time_text.h"
 #include "gui/platform/ui_seams.h"
+#include "gui/windows/fleet_window.h"
 #include "gui/windows/table_import_dialog.h"
 #include "gui/workers/gen_thread.h"
 
@@ -179,6 +180,20 @@ void TForm1::ImportTableClick() {
                      [&](const std::string& m) { found << QString::fromStdString(m); });
         showLoaded(found, loading);
     });
+}
+
+void TForm1::FleetClick() {
+    // the folder of the last table, else of the data file, else of the bundled sample
+    QString start = fleet_ ? fleet_->tableFile() : QString();
+    if (start.isEmpty() && !dialogFile_.isEmpty()) start = QFileInfo(dialogFile_).absolutePath();
+    if (start.isEmpty() && !sampleFile_.isEmpty()) start = QFileInfo(sampleFile_).absolutePath();
+    const auto chosen = Ui().openFile(this, TFleetWindow::TableFilter(), start);
+    if (!chosen) return;
+    if (!fleet_) fleet_ = new TFleetWindow(this);
+    fleet_->show();
+    fleet_->raise();
+    fleet_->activateWindow();
+    fleet_->openTable(*chosen);
 }
 
 void TForm1::SpeedButton1Click() {

@@ -707,6 +707,7 @@ class MainWindowTest : public QObject {
         QTest::newRow("smallest, page 1") << QSize(1, 1) << 0;
         QTest::newRow("smallest, page 2") << QSize(1, 1) << 1;
         QTest::newRow("1100x760, page 1") << QSize(1100, 760) << 0;
+        QTest::newRow("1280x800, page 1") << QSize(1280, 800) << 0;
         QTest::newRow("1299x760, page 1") << QSize(kMainWideFrom - 1, 760) << 0;
         QTest::newRow("1300x760, page 1") << QSize(kMainWideFrom, 760) << 0;
         QTest::newRow("1300x760, page 2") << QSize(kMainWideFrom, 760) << 1;
