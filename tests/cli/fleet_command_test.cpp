@@ -300,7 +300,7 @@ TEST(CliFleet, MissingFileIsAFileError) {
     EXPECT_NE(r.out.find("Не удалось прочитать файл /nonexistent/fleet.csv"), std::string::npos) << r.out;
 }
 
-TEST(CliFleet, ReportHoldsEverySectionAndTheChart) {
+TEST(CliReport, FleetReportHoldsEverySectionAndTheChart) {
     const fs::path dir = freshDir("report");
     fs::create_directories(dir);
     const fs::path pdf = dir / "fleet.pdf";
