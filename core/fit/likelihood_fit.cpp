@@ -420,9 +420,9 @@ LikelihoodResult FitLikelihood(const LikelihoodData& data, const LikelihoodSetti
         const bool scaleOrK = e.flatParameter == RunOffParameter::B || e.flatParameter == RunOffParameter::K;
         const bool runsOff = (fig == LikFigure::A && e.flatParameter == RunOffParameter::A) ||
                              ((fig == LikFigure::B || fig == LikFigure::K) && scaleOrK);
-        // nor has a time beyond a thousand times the end of observation: an
-        // extrapolation that far is not a figure of the data
-        const bool tooFar = IsPercentile(fig) && at > kScaleRunsOff * data.Tzenz;
+        // nor has a time (a percentile, or the scale) beyond a thousand times
+        // the end of observation: an extrapolation that far is not a figure of the data
+        const bool tooFar = (IsPercentile(fig) || fig == LikFigure::B) && at > kScaleRunsOff * data.Tzenz;
         r.estimates[i] = runsOff || tooFar ? kNaN : at;
         if (!settings.percentileBounds && IsPercentile(fig)) continue;
         Hint hint{std::log(e.A), std::log(e.B)};

@@ -197,7 +197,7 @@ std::vector<BoundsRow> LikelihoodBoundsRows(const LikelihoodResult& r, char sep)
             row[1] = LikFigureNumber(fig, estimate, sep);
             if (PercentileUnreached(fig, r.K))
                 notes.push_back(kUnreachedNote);
-            else if (f.isTime && !std::isfinite(estimate))
+            else if ((f.isTime || fig == LikFigure::B) && !std::isfinite(estimate))
                 notes.push_back(kBeyondObservationNote);
         }
         const bool lower = LowerClosed(in), upper = UpperClosed(in);
