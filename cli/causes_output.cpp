@@ -2,6 +2,7 @@
 
 #include "cli/json_output.h"
 #include "core/fit/causes_table.h"
+#include "core/results/likelihood_bounds_table.h"
 
 namespace tovimo::cli {
 
@@ -52,8 +53,9 @@ json CausesJson(const CausesResult& r) {
         x["estimates"] = estimates;
         x["intervals"] = intervals;
         x["loglik"] = c.fitted ? Num(c.fit.loglik) : json(nullptr);
-        x["flat_parameter"] =
-            c.fitted && !c.fit.flatParameter.empty() ? json(c.fit.flatParameter) : json(nullptr);
+        x["flat_parameter"] = c.fitted && c.fit.flatParameter != RunOffParameter::None
+                                  ? json(RunOffName(c.fit.flatParameter))
+                                  : json(nullptr);
         x["at_mean"] = c.fitted ? Num(c.atMean) : json(nullptr);
         x["share_4000"] = c.fitted ? Num(c.share4000) : json(nullptr);
         x["note"] = c.note;
@@ -75,6 +77,7 @@ json ForecastJson(const ForecastResult& r) {
     json j;
     if (!r.done) {
         j["refusal"] = r.refusal;
+        if (!r.assumedShape.empty()) j["assumed_shape"] = AssumedShapeJson(r.assumedShape);
         return j;
     }
     j["fleet"] = Num(r.fleet);
@@ -110,7 +113,15 @@ void PrintCauses(std::ostream& out, const CausesResult& r, char sep) {
 
 void PrintForecast(std::ostream& out, const ForecastResult& r, char sep) {
     out << "Прогноз: " << ForecastSummaryLine(r, sep) << "\n";
-    if (!r.done) return;
+    if (!r.done) {
+        // the bounds the refusal says are given, as analyze prints them for model 3
+        if (r.assumedShape.empty()) return;
+        LikelihoodResult refused;
+        refused.assumedShape = r.assumedShape;
+        refused.settings.level = r.level;
+        PrintTable(out, kBoundsHeader, AssumedShapeRows(refused, sep));
+        return;
+    }
     PrintTable(out, kForecastHeader, ForecastRows(r, sep));
 }
 

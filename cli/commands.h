@@ -55,6 +55,10 @@ struct ForecastOptions {
     double step = 500;
     double level = 0.95;
     std::string mleK = "once";
+    // model 3 fitted as analyze fits it: the data's warranty-end times, the law, the end of observation
+    std::optional<std::string> warrantyFile;
+    std::optional<std::string> law;
+    std::optional<double> mleWindow;
     std::optional<std::string> cause;
     bool json = false;
     std::optional<std::string> csvDir; // forecast.csv

@@ -30,6 +30,7 @@ int RunForecast(const ForecastOptions& o) {
     MainForm form;
     std::vector<std::string> messages;
     if (!LoadCommandData(st, form, o.dataFile, messages)) return kFileError;
+    if (o.warrantyFile && !LoadWarrantyOption(st, form, *o.warrantyFile, messages)) return kFileError;
     ReadRunEdits(st, form);
     const char sep = form.decimalSeparator;
     if ((o.mean.has_value()) != (o.sd.has_value())) {
@@ -54,9 +55,13 @@ int RunForecast(const ForecastOptions& o) {
     if (o.extend) f.extend = *o.extend;
     f.step = o.step;
     f.level = o.level;
-    LikelihoodSettings s;
+    // model 3's settings as analyze makes them from the same options
+    RunInputs in = ReadRunInputs(form);
+    LikelihoodSettings& s = in.likelihoodSettings;
     s.kMode = o.mleK == "free" ? LikelihoodKMode::Free : LikelihoodKMode::Once;
     s.level = o.level;
+    if (o.law) s.law = *o.law == "empirical" ? WarrantyLawKind::Empirical : WarrantyLawKind::Normal;
+    if (o.mleWindow) SetObservationEnd(in, *o.mleWindow);
     int cause = 0;
     if (o.cause) {
         cause = CauseIndex(st, *o.cause);

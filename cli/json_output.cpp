@@ -87,7 +87,8 @@ json LikelihoodJson(const Mod_Weib& m, const LikelihoodResult& r) {
     j["window_end"] = Num(r.windowEnd);
     j["window_given"] = r.windowGiven;
     j["at_bound"] = r.atBound;
-    j["flat_parameter"] = r.flatParameter.empty() ? json(nullptr) : json(r.flatParameter);
+    j["flat_parameter"] =
+        r.flatParameter == RunOffParameter::None ? json(nullptr) : json(RunOffName(r.flatParameter));
     if (!r.refusal.empty()) j["refusal"] = r.refusal;
     // an open side has no value: null, with its mark
     json intervals = json::object();

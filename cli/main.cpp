@@ -107,6 +107,13 @@ int main(int argc, char** argv) {
         ->check(Above(0));
     fo->add_option("--mle-k", fc.mleK, "модель 3: once (K = 1) или free (повторные отказы)")
         ->check(CLI::IsMember({"once", "free"}));
+    fo->add_option("--warranty", fc.warrantyFile,
+                   "файл времен окончания гарантии данных (для --law empirical)");
+    fo->add_option("--law", fc.law, "модель 3: закон гарантии normal или empirical (по файлу)")
+        ->check(CLI::IsMember({"normal", "empirical"}));
+    fo->add_option("--mle-window", fc.mleWindow,
+                   "модель 3: конец наблюдения, ч (по умолчанию конец закона гарантии)")
+        ->check(CLI::PositiveNumber);
     fo->add_option("--cause", fc.cause, "прогноз по одной причине отказов (её название)");
     fo->add_flag("--json", fc.json, "вывод в JSON");
     fo->add_option("--csv", fc.csvDir, "папка для таблицы прогноза forecast.csv");

@@ -86,8 +86,8 @@ std::vector<CausesRow> CausesRows(const CausesResult& r, char sep) {
             row[8] = std::isfinite(c.share4000) ? Number('f', 1, c.share4000 * 100, sep) + "%" : kDash;
             row[9] = c.note;
             if (c.fit.atBound)
-                row[9] += std::string(row[9].empty() ? "" : "; ") + "параметр " + c.fit.flatParameter +
-                          " не ограничен данными";
+                row[9] += std::string(row[9].empty() ? "" : "; ") + "параметр " +
+                          RunOffName(c.fit.flatParameter) + " не ограничен данными";
         } else {
             row[2] = row[3] = row[4] = row[8] = kDash;
             for (size_t k = 0; k < 3; ++k) {

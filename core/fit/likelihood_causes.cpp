@@ -180,16 +180,6 @@ CausesResult FitByCause(const AnalysisState& st, const LikelihoodSettings& setti
             causeDone();
             return;
         }
-        // a scale a thousand times beyond the observation: the failures fit a
-        // power law, and where the search stopped says nothing of B or K
-        if (!c.fit.atBound && c.fit.B > kScaleRunsOff * all.Tzenz) {
-            c.fit.atBound = true;
-            c.fit.flatParameter = "B";
-        }
-        if (c.fit.flatParameter == "B") {
-            c.fit.estimates[static_cast<size_t>(LikFigure::B)] = kNaN;
-            c.fit.estimates[static_cast<size_t>(LikFigure::K)] = kNaN;
-        }
         c.atMean = CauseFailuresPerProduct(c, r.lawMean);
         c.note = CauseNote(c.fit.intervals[static_cast<size_t>(LikFigure::A)]);
         causeDone();

@@ -24,13 +24,21 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // where the arithmetic would lose its meaning rather than where data end.
 const double kLnAStartLo = std::log(0.05), kLnAStartHi = std::log(20.0);
 const double kLnBStartLo = std::log(1.0), kLnBStartHi = std::log(1e7);
-const double kLnAHardLo = std::log(0.005), kLnAHardHi = std::log(500.0);
-const double kLnBHardLo = std::log(1e-3), kLnBHardHi = std::log(1e200);
+const double kLnAHardLo = std::log(kLowestShape), kLnAHardHi = std::log(kHighestShape);
+const double kLnBHardLo = std::log(kLowestScale), kLnBHardHi = std::log(1e200);
 // How far a figure's profile is followed from its estimate, in ln of the
 // figure, before its side counts as open.
 constexpr double kWalkReach = 60;
 // A change of the profile below this over an e-fold step is a flat tail.
 constexpr double kFlatProfile = 1e-6;
+// Where no model gives a value: far below any cutoff, but finite for the root search.
+constexpr double kInfeasible = -1e300;
+
+// A profile value that is no fall of the likelihood: no model gives the
+// figure there, or the searches lost the optimum.
+bool Collapsed(double p) {
+    return !std::isfinite(p) || p <= kInfeasible;
+}
 
 // K at its closed form n / (N I); not a number where I vanishes.
 double FreeK(LikelihoodEvaluator& ev, double A, double B) {
@@ -188,19 +196,46 @@ struct Side {
     bool open = true;
 };
 
+// Between `inside` (above the threshold) and `x`, where the profile collapsed:
+// the first point found, halving towards `inside`, where it is a number. True
+// with `x` and `p` moved there when that value is at or below the threshold
+// (a fall); false when the profile stays above it up to where it collapses,
+// which leaves the side open.
+bool FallBeforeCollapse(const std::function<double(double)>& profile, double& inside, double& x, double& p,
+                        double threshold) {
+    double hi = x;
+    for (int k = 0; k < 50 && std::fabs(hi - inside) > 1e-9 * std::max(1.0, std::fabs(inside)); ++k) {
+        const double mid = (inside + hi) / 2;
+        const double v = profile(mid);
+        if (Collapsed(v)) {
+            hi = mid;
+        } else if (!(v > threshold)) {
+            x = mid;
+            p = v;
+            return true;
+        } else {
+            inside = mid;
+        }
+    }
+    return false;
+}
+
 // Where the profile falls to `threshold`, walking from `x0` (ln of the
 // figure, where the profile is above it) in direction `dir`, with steps that
-// double. The side is open when the walk reaches `limit` or the profile
-// flattens out above the threshold.
+// double. The side is open when the walk reaches `limit` (or starts beyond
+// it), the profile flattens out above the threshold, or it collapses before
+// it falls: only a fall of a profile that is still a number closes a side.
 Side FindSide(const std::function<double(double)>& profile, double x0, int dir, double limit,
               double threshold, bool flatMeansOpen = true) {
+    if (!(dir * (limit - x0) > 0)) return {};
     double step = 0.02;
     double inside = x0, insideValue = profile(x0);
     for (int k = 0; k < 64; ++k) {
         double x = x0 + dir * step;
         const bool last = dir * (x - limit) >= 0;
         if (last) x = limit;
-        const double p = profile(x);
+        double p = profile(x);
+        if (Collapsed(p) && !FallBeforeCollapse(profile, inside, x, p, threshold)) return {};
         if (!(p > threshold)) {
             const double root = FindRoot([&](double y) { return profile(y) - threshold; }, inside, x);
             return {std::exp(root), false};
@@ -218,27 +253,32 @@ Side FindSide(const std::function<double(double)>& profile, double x0, int dir, 
     return {};
 }
 
-// The estimate of the search as a parameter's name, when one runs off.
-std::string RunsOffName(int shapeRunsOff, int scaleRunsOff) {
-    if (shapeRunsOff != 0) return "A";
-    if (scaleRunsOff != 0) return "B";
-    return {};
+// The parameter of the search's estimate that runs off, if one does.
+RunOffParameter RunsOff(int shapeRunsOff, int scaleRunsOff) {
+    if (shapeRunsOff != 0) return RunOffParameter::A;
+    if (scaleRunsOff != 0) return RunOffParameter::B;
+    return RunOffParameter::None;
 }
 
 } // namespace
 
-double LikelihoodFigure(LikFigure fig, double A, double B, double K) {
-    if (fig == LikFigure::A) return A;
-    if (fig == LikFigure::B) return B;
-    if (fig == LikFigure::K) return K;
-    if (!(A > 0) || !(B > 0) || !(K > 0)) return kNaN;
-    if (IsPercentile(fig)) {
-        // T_p exists only where the expected count per product reaches p
-        const double share = FigureProbability(fig) / K;
-        if (!(share < 1)) return kNaN;
-        return B * std::pow(-std::log1p(-share), 1 / A);
+ClosedRange ClosedBoundRange(LikFigure fig, LikelihoodKMode mode, double windowEnd) {
+    const double longest = kScaleRunsOff * windowEnd;
+    switch (fig) {
+    case LikFigure::A:
+        return {kLowestShape, kHighestShape};
+    case LikFigure::B:
+        return {kLowestScale, longest};
+    case LikFigure::K:
+        return {kLowestK, kHighestK};
+    case LikFigure::T10:
+    case LikFigure::T20:
+    case LikFigure::T50:
+        return {0, longest};
+    default:
+        // K F(t): below one with K = 1, below K's range with K free
+        return {0, mode == LikelihoodKMode::Once ? 1 - 1e-12 : kHighestK};
     }
-    return K * WeibullShare(A, std::log(B), std::log(FigureTime(fig)));
 }
 
 namespace {
@@ -270,8 +310,8 @@ LikelihoodEstimate MaximiseOverBoth(const std::function<double(double, double)>&
     e.A = std::exp(outer.point.x);
     const OpenMaximum inner = overScale(e.A);
     e.B = std::exp(inner.point.x);
-    e.flatParameter = RunsOffName(outer.runsOff, inner.runsOff);
-    e.atBound = !e.flatParameter.empty();
+    e.flatParameter = RunsOff(outer.runsOff, inner.runsOff);
+    e.atBound = e.flatParameter != RunOffParameter::None;
     return e;
 }
 
@@ -283,6 +323,19 @@ LikelihoodEstimate MaximiseLikelihood(LikelihoodEvaluator& ev, LikelihoodKMode m
         MaximiseOverBoth([&](double A, double b) { return LogLikAt(ev, mode, A, std::exp(b)); }, near);
     e.K = mode == LikelihoodKMode::Once ? 1 : FreeK(ev, e.A, e.B);
     e.loglik = LogLikAt(ev, mode, e.A, e.B);
+    if (mode == LikelihoodKMode::Once || !std::isfinite(e.K)) return e;
+    // K free: a K outside its range is held at the nearer end, the scale
+    // following it along the ridge; a scale a thousand times beyond the
+    // observation has run off: the failures fit a power law, and where the
+    // search stopped says nothing of B or K
+    if (e.K < kLowestK || e.K > kHighestK) {
+        const bool shapeRunsOff = e.flatParameter == RunOffParameter::A;
+        e = MaximiseAtK(ev, std::clamp(e.K, kLowestK, kHighestK), &e);
+        e.flatParameter = shapeRunsOff ? RunOffParameter::A : RunOffParameter::K;
+    } else if (e.flatParameter == RunOffParameter::None && e.B > kScaleRunsOff * ev.data().Tzenz) {
+        e.flatParameter = RunOffParameter::B;
+    }
+    e.atBound = e.flatParameter != RunOffParameter::None;
     return e;
 }
 
@@ -362,21 +415,23 @@ LikelihoodResult FitLikelihood(const LikelihoodData& data, const LikelihoodSetti
             r.estimates[i] = 1; // held, no interval
             continue;
         }
-        // a parameter that runs off has no estimate, and neither has K when
-        // the scale runs off with K free: they move together
-        const bool runsOff = (fig == LikFigure::A && e.flatParameter == "A") ||
-                             ((fig == LikFigure::B || fig == LikFigure::K) && e.flatParameter == "B");
-        r.estimates[i] = runsOff ? kNaN : at;
+        // a parameter that runs off has no estimate, and with K free neither
+        // B nor K has one when either runs off: they move together
+        const bool scaleOrK = e.flatParameter == RunOffParameter::B || e.flatParameter == RunOffParameter::K;
+        const bool runsOff = (fig == LikFigure::A && e.flatParameter == RunOffParameter::A) ||
+                             ((fig == LikFigure::B || fig == LikFigure::K) && scaleOrK);
+        // nor has a time (a percentile, or the scale) beyond a thousand times
+        // the end of observation: an extrapolation that far is not a figure of the data
+        const bool tooFar = (IsPercentile(fig) || fig == LikFigure::B) && at > kScaleRunsOff * data.Tzenz;
+        r.estimates[i] = runsOff || tooFar ? kNaN : at;
         if (!settings.percentileBounds && IsPercentile(fig)) continue;
         Hint hint{std::log(e.A), std::log(e.B)};
         auto profile = [&](double x) { return Profile(ev, mode, fig, std::exp(x), &hint); };
         LikInterval& in = r.intervals[i];
         in.present = true;
         in.lower = in.upper = kNaN;
+        const ClosedRange range = ClosedBoundRange(fig, mode, data.Tzenz);
         double x0 = std::log(at);
-        double upperLimit = x0 + kWalkReach;
-        if (mode == LikelihoodKMode::Once && !IsPercentile(fig) && fig != LikFigure::A && fig != LikFigure::B)
-            upperLimit = std::min(upperLimit, std::log1p(-1e-12)); // K F(t) = F(t) stays below one
         bool walkUp = true;
         if (!(at > 0) || !std::isfinite(at)) {
             // a percentile that the estimate does not reach (K <= p): its
@@ -403,8 +458,8 @@ LikelihoodResult FitLikelihood(const LikelihoodData& data, const LikelihoodSetti
         // From a scale that ran off, B and K come down along a ridge where the
         // profile stays flat for many e-folds before the data bend it: that
         // side is walked to its limit rather than given up as flat.
-        const bool downFromRunOff = (e.flatParameter == "B" || e.B > kScaleRunsOff * data.Tzenz) &&
-                                    (fig == LikFigure::B || fig == LikFigure::K);
+        const bool downFromRunOff =
+            (scaleOrK || e.B > kScaleRunsOff * data.Tzenz) && (fig == LikFigure::B || fig == LikFigure::K);
         auto side = [&](int dir, double limit) {
             hint = Hint{std::log(e.A), std::log(e.B)};
             const bool flatMeansOpen = !(downFromRunOff && dir < 0);
@@ -412,8 +467,14 @@ LikelihoodResult FitLikelihood(const LikelihoodData& data, const LikelihoodSetti
             if (s.open || std::fabs(plain(std::log(s.value)) - threshold) < 1e-6) return s;
             return FindSide(plain, x0, dir, limit, threshold, flatMeansOpen);
         };
-        const Side lower = side(-1, x0 - kWalkReach);
-        const Side upper = walkUp ? side(1, upperLimit) : Side{};
+        const double lowerLimit =
+            range.lower > 0 ? std::max(x0 - kWalkReach, std::log(range.lower)) : x0 - kWalkReach;
+        const double upperLimit = std::min(x0 + kWalkReach, std::log(range.upper));
+        Side lower = side(-1, lowerLimit);
+        Side upper = walkUp ? side(1, upperLimit) : Side{};
+        // a side closed outside the range (a walk that started beyond it) is not one the data close
+        for (Side* s : {&lower, &upper})
+            if (!s->open && !(s->value >= range.lower && s->value <= range.upper)) *s = Side{};
         in.lowerOpen = lower.open;
         in.upperOpen = upper.open;
         if (!lower.open) in.lower = lower.value;
@@ -433,8 +494,6 @@ ProfileSide ScaledFigureSide(LikelihoodEvaluator& ev, LikelihoodKMode mode, cons
     const double at = e.K * u(e.A, e.B);
     if (!(at > 0) || !std::isfinite(at) || !(drop >= 0)) return {kNaN, true};
     if (drop == 0) return {at, false};
-    // where no model gives the value: far below any cutoff, but finite for the root search
-    constexpr double kInfeasible = -1e300;
     Hint hint{std::log(e.A), std::log(e.B)};
     auto profile = [&](double x) {
         const double value = std::exp(x);

@@ -11,6 +11,7 @@
 #include "core/state/main_form.h"
 #include "core/state/messages.h"
 #include "core/state/run_inputs.h"
+#include "core/stats/model3_figures.h"
 
 namespace tovimo {
 
@@ -19,12 +20,28 @@ inline constexpr const char* kPravdCaption = "Модель 3 (максимум �
 // A scale this many times the end of observation has run off: the failures
 // fit a power law, and where the search stopped says nothing of B or K.
 inline constexpr double kScaleRunsOff = 1000;
+// With K free, K is held to this range: beyond it the failures fit a power law
+// and K only trades off against the scale.
+inline constexpr double kLowestK = 1e-4, kHighestK = 1e4;
+// The shapes the searches reach; no bound of A is closed beyond them.
+inline constexpr double kLowestShape = 0.005, kHighestShape = 500;
+// The smallest scale the searches reach, in hours.
+inline constexpr double kLowestScale = 1e-3;
+
+// The range in which a bound of the figure may be closed: the searches' reach
+// for A and K, and no time beyond a thousand times the end of observation
+// `windowEnd` (B and the percentiles). Beyond it a bound says where the
+// arithmetic ends, not what the data allow.
+struct ClosedRange {
+    double lower = 0, upper = 0;
+};
+ClosedRange ClosedBoundRange(LikFigure fig, LikelihoodKMode kMode, double windowEnd);
 
 struct LikelihoodEstimate {
     double A = 0, B = 0, K = 1;
     double loglik = 0;
-    bool atBound = false;      // the maximum lies in a flat tail
-    std::string flatParameter; // "A" or "B" (K with it): the one that runs off
+    bool atBound = false; // the maximum lies in a flat tail
+    RunOffParameter flatParameter = RunOffParameter::None;
 };
 
 // The maximum of ln L (K = 1, or K free in its closed form), searched without
@@ -36,10 +53,6 @@ LikelihoodEstimate MaximiseLikelihood(LikelihoodEvaluator& ev, LikelihoodKMode k
 
 // The maximum of ln L of the Poisson process with K held.
 LikelihoodEstimate MaximiseAtK(LikelihoodEvaluator& ev, double K, const LikelihoodEstimate* near = nullptr);
-
-// The value of a figure at (A, B, K); a percentile that the expected count
-// per product never reaches (K <= p) is not a number.
-double LikelihoodFigure(LikFigure fig, double A, double B, double K);
 
 // max ln L with the figure held at `value` (minus infinity where no model
 // gives that value).
@@ -71,6 +84,10 @@ LikelihoodResult FitLikelihood(const LikelihoodData& data, const LikelihoodSetti
 
 // The pointwise band of the expected accumulation per product at `times`.
 void LikelihoodBand(const LikelihoodData& data, LikelihoodResult& r, const std::vector<double>& times);
+
+// The settings model 3 was fitted with when it ran (the form may have changed
+// since), else the form's: what the causes, the forecast and the report use.
+LikelihoodSettings FittedLikelihoodSettings(const AnalysisState& st, const MainForm& form);
 
 // The run's model 3: fits from the state with the inputs' settings, writes
 // MPravd (with its per-column arrays) and Pravd, appends the elapsed-time line.

@@ -11,6 +11,7 @@
 #include "core/fit/exit_time_sums.h"
 #include "core/state/analysis_state.h"
 #include "core/state/likelihood_result.h"
+#include "core/stats/model3_figures.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,6 @@
 // the model slot MPravd with the per-column arrays the table and charts read.
 #include "core/fit/likelihood_fit.h"
 #include "core/fit/likelihood_gof.h"
-#include "core/stats/distributions.h"
 
 #include <exception>
 
@@ -20,7 +19,7 @@ void FillLikelihoodColumns(const AnalysisState& st, const LikelihoodData& d, Mod
     double lower = 0;
     for (size_t i = 0; i < cols; ++i) {
         const double upper = st.Hist_Stol[i].time;
-        m.F_Weib[i] = std::max(0.0, weibCDF2(m.A, m.B, lower, upper));
+        m.F_Weib[i] = WeibullFailedBetween(m.A, m.B, lower, upper);
         m.F_norm[i] = 1 - WarrantyShare(d, (lower + upper) / 2);
         m.Kol_F_priv[i] = d.fleet * m.K_powtor * FailureIntegral(d, m.A, m.B, lower, upper);
         lower = upper;
@@ -106,6 +105,10 @@ bool Podbor_Weib_Pravd(AnalysisState& st, const RunInputs& in, FitClock& clock, 
                           e.what() + ").",
                       message);
     }
+}
+
+LikelihoodSettings FittedLikelihoodSettings(const AnalysisState& st, const MainForm& form) {
+    return st.MPravd.Executed ? st.Pravd.settings : LikelihoodSettingsFromForm(form);
 }
 
 bool Podbor_Weib_Pravd(AnalysisState& st, const MainForm& form, FitClock& clock, const FitCallbacks& cb,

@@ -27,6 +27,27 @@ constexpr double kNodes[5] = {-2.856970013872806, -1.355626179974266, 0, 1.35562
 constexpr double kWeights[5] = {0.011257411327721, 0.222075922005613, 0.533333333333333, 0.222075922005613,
                                 0.011257411327721};
 
+// A cumulative count at a later time is at least the count at an earlier one
+// in every model, so are the bounds of its expectation and of the count
+// itself: an open upper side stays open, and no side falls.
+void NotBelow(const ForecastFigure& earlier, ForecastFigure& later) {
+    for (LikInterval ForecastFigure::*m : {&ForecastFigure::confidence, &ForecastFigure::prediction}) {
+        const LikInterval& e = earlier.*m;
+        LikInterval& l = later.*m;
+        if (!e.present || !l.present) continue;
+        if (e.upperOpen) {
+            l.upperOpen = true;
+            l.upper = kNaN;
+        } else if (!l.upperOpen) {
+            l.upper = std::max(l.upper, e.upper);
+        }
+        if (!e.lowerOpen && (l.lowerOpen || l.lower < e.lower)) {
+            l.lowerOpen = false;
+            l.lower = e.lower;
+        }
+    }
+}
+
 // The most rows a table gets, whatever the step.
 constexpr int kMaxRows = 400;
 
@@ -84,6 +105,16 @@ class FigureBuilder {
         }
         const auto [pl, pu] = MixedCountInterval(nodes, weights, level_, fleet_);
         f.prediction = {true, pl, upperOpen ? kNaN : pu, false, upperOpen};
+        // the count that will occur is less certain than its expectation:
+        // its interval covers the expectation's
+        if (f.confidence.upperOpen) {
+            f.prediction.upperOpen = true;
+            f.prediction.upper = kNaN;
+        } else if (!f.prediction.upperOpen) {
+            f.prediction.upper = std::max(f.prediction.upper, std::ceil(f.confidence.upper));
+        }
+        if (!f.confidence.lowerOpen)
+            f.prediction.lower = std::min(f.prediction.lower, std::floor(f.confidence.lower));
         return f;
     }
 
@@ -214,6 +245,10 @@ ForecastResult ForecastWarranty(const LikelihoodData& fitted, LikelihoodKMode mo
     hooks.CheckStop();
     const auto whole = [&](double a, double b) { return M * FailureIntegral(law, a, b, law.Tzenz); };
     r.total = build.Build(law.Tzenz, whole);
+    for (size_t i = 1; i < r.rows.size(); ++i)
+        NotBelow(r.rows[i - 1], r.rows[i]);
+    for (const ForecastFigure& row : r.rows)
+        NotBelow(row, r.total);
     if (s.extend > 0) {
         hooks.CheckStop();
         const LikelihoodData longer = ForecastLaw(fitted, s, s.extend);
@@ -222,6 +257,7 @@ ForecastResult ForecastWarranty(const LikelihoodData& fitted, LikelihoodKMode mo
         r.extendedTotal = build.Build(longer.Tzenz, [&](double a, double b) {
             return M * FailureIntegral(longer, a, b, longer.Tzenz);
         });
+        NotBelow(r.total, r.extendedTotal);
         r.extra = build.Build(longer.Tzenz, [&](double a, double b) {
             return M * (FailureIntegral(longer, a, b, longer.Tzenz) - FailureIntegral(law, a, b, law.Tzenz));
         });
@@ -248,7 +284,12 @@ ForecastResult ForecastFromState(const AnalysisState& st, const LikelihoodSettin
         else
             r.refusal.clear();
     }
-    if (!r.refusal.empty()) return r;
+    if (!r.refusal.empty()) {
+        if (cause == 0 && d.times.size() < size_t(kLikMinFailures) && d.fleet > 0 && d.Tzenz > 0)
+            r.assumedShape = AssumedShapeBounds(d, static_cast<int>(d.times.size()), forecast.level);
+        r.level = forecast.level;
+        return r;
+    }
     hooks.CheckStop();
     hooks.Report("Прогноз: подбор модели");
     LikelihoodEvaluator ev(d);

@@ -54,6 +54,9 @@ struct ForecastResult {
     double extend = 0;
     ForecastFigure extendedTotal; // under the extended warranty
     ForecastFigure extra;         // what the extension costs: extendedTotal - total
+    // Too few failures for a fit: the upper bounds of the failures per product
+    // for assumed shapes, which the refusal says are given.
+    std::vector<AssumedShapeBound> assumedShape;
 };
 
 // The new law as data for FailureIntegral: the fitted data with the new law.

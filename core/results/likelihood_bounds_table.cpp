@@ -16,24 +16,38 @@ struct FigureText {
     const char* name; // the figure in running text
     int decimals;     // one form for the panel, the warnings and the text output
     const char* unit;
-    double time; // the time the figure is taken at; 0 when the estimate is the time
-    bool isTime; // the estimate is a time (a percentile)
+    double time;      // the time the figure is taken at; 0 when the estimate is the time
+    bool isTime;      // the estimate is a time (a percentile)
+    bool significant; // a small value keeps three significant digits beyond `decimals`
 };
 
 // In the order of LikFigure. A, B and K as the results table writes them; the
-// failures per product with two more decimals than the table, which would
-// show the bounds of a small count as 0,00 – 0,00.
+// failures per product with two more decimals than the table. K and the
+// failures per product can be tiny (a fleet that hardly fails): they keep
+// three significant digits however small they are.
 const FigureText kFigures[kLikFigureCount] = {
-    {"A (параметр формы)", "A", 3, "", 0, false},
-    {"B (параметр масштаба), ч", "B", 2, " ч", 0, false},
-    {"K (масштабный коэффициент)", "K", 4, "", 0, false},
-    {"10% перцентиль, ч", "10% перцентиль", 0, " ч", 0, true},
-    {"20% перцентиль, ч", "20% перцентиль", 0, " ч", 0, true},
-    {"50% перцентиль, ч", "50% перцентиль", 0, " ч", 0, true},
-    {"Отказов/изд. за 1000 ч", "отказов/изд. за 1000 ч", 4, "", 1000, false},
-    {"Отказов/изд. за 2000 ч", "отказов/изд. за 2000 ч", 4, "", 2000, false},
-    {"Отказов/изд. за 4000 ч", "отказов/изд. за 4000 ч", 4, "", 4000, false},
+    {"A (параметр формы)", "A", 3, "", 0, false, false},
+    {"B (параметр масштаба), ч", "B", 2, " ч", 0, false, false},
+    {"K (масштабный коэффициент)", "K", 4, "", 0, false, true},
+    {"10% перцентиль, ч", "10% перцентиль", 0, " ч", 0, true, false},
+    {"20% перцентиль, ч", "20% перцентиль", 0, " ч", 0, true, false},
+    {"50% перцентиль, ч", "50% перцентиль", 0, " ч", 0, true, false},
+    {"Отказов/изд. за 1000 ч", "отказов/изд. за 1000 ч", 4, "", 1000, false, true},
+    {"Отказов/изд. за 2000 ч", "отказов/изд. за 2000 ч", 4, "", 2000, false, true},
+    {"Отказов/изд. за 4000 ч", "отказов/изд. за 4000 ч", 4, "", 4000, false, true},
 };
+
+// Significant digits a small figure keeps, and the most decimals written
+// before the exponent form takes over.
+constexpr int kSignificant = 3;
+constexpr int kMostDecimals = 12;
+
+// The decimals that show `v` with `decimals`, or with three significant digits when more are needed.
+int SignificantDecimals(double v, int decimals) {
+    if (!std::isfinite(v) || v == 0) return decimals;
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    return std::max(decimals, kSignificant - 1 - magnitude);
+}
 
 const FigureText& Text(LikFigure fig) {
     return kFigures[static_cast<int>(fig)];
@@ -59,11 +73,24 @@ std::string Replicates(int used, int requested) {
            (SingularAfter(requested) ? " повторения" : " повторений") + " бутстрепа";
 }
 
-// The parameter whose flat tail holds the maximum: its estimate is where the
-// search stopped.
+} // namespace
+
 bool FlatAt(const LikelihoodResult& r, LikFigure fig) {
-    return r.atBound && fig <= LikFigure::K && r.flatParameter == Text(fig).name;
+    if (!r.atBound) return false;
+    switch (r.flatParameter) {
+    case RunOffParameter::A:
+        return fig == LikFigure::A;
+    case RunOffParameter::B:
+    case RunOffParameter::K:
+        // B and K move together with K free; with K = 1 only B runs off
+        return fig == LikFigure::B || (fig == LikFigure::K && r.settings.kMode == LikelihoodKMode::Free);
+    case RunOffParameter::None:
+        break;
+    }
+    return false;
 }
+
+namespace {
 
 std::string TestLine(const LikelihoodResult& r, char sep) {
     std::string line = "Проверка K = 1: статистика отношения правдоподобия " + Number(3, r.lrStat, sep) +
@@ -94,13 +121,32 @@ std::string FitLine(const LikelihoodResult& r, char sep) {
 
 } // namespace
 
+std::string SignificantNumber(double v, int decimals, char sep) {
+    if (!std::isfinite(v)) return kDash;
+    const int shown = SignificantDecimals(v, decimals);
+    if (shown > kMostDecimals) return NumberText(v, 'e', kSignificant, sep);
+    return NumberText(v, 'f', shown, sep);
+}
+
+bool PercentileUnreached(LikFigure fig, double K) {
+    const double p = fig == LikFigure::T10   ? 0.1
+                     : fig == LikFigure::T20 ? 0.2
+                     : fig == LikFigure::T50 ? 0.5
+                                             : 0;
+    return p > 0 && std::isfinite(K) && K > 0 && !(p < K);
+}
+
 double LikFigureRounded(LikFigure fig, double v) {
-    const double scale = std::pow(10.0, Text(fig).decimals);
+    const FigureText& f = Text(fig);
+    const int decimals = f.significant ? SignificantDecimals(v, f.decimals) : f.decimals;
+    if (decimals > kMostDecimals) return v;
+    const double scale = std::pow(10.0, decimals);
     return RoundHalfEven(v * scale) / scale;
 }
 
 std::string LikFigureNumber(LikFigure fig, double v, char sep) {
-    return Number(Text(fig).decimals, v, sep);
+    const FigureText& f = Text(fig);
+    return f.significant ? SignificantNumber(v, f.decimals, sep) : Number(f.decimals, v, sep);
 }
 
 std::string LikFigureValue(LikFigure fig, double v, char sep) {
@@ -148,19 +194,23 @@ std::vector<BoundsRow> LikelihoodBoundsRows(const LikelihoodResult& r, char sep)
             row[1] = kDash;
             notes.push_back("максимум не достигается: значение задает край поиска, а не данные");
         } else {
-            row[1] = Number(f.decimals, estimate, sep);
+            row[1] = LikFigureNumber(fig, estimate, sep);
+            if (PercentileUnreached(fig, r.K))
+                notes.push_back(kUnreachedNote);
+            else if ((f.isTime || fig == LikFigure::B) && !std::isfinite(estimate))
+                notes.push_back(kBeyondObservationNote);
         }
         const bool lower = LowerClosed(in), upper = UpperClosed(in);
         row[2] = row[3] = kDash;
         if (in.present) {
             if (lower && upper) {
-                row[2] = Number(f.decimals, in.lower, sep);
-                row[3] = Number(f.decimals, in.upper, sep);
+                row[2] = LikFigureNumber(fig, in.lower, sep);
+                row[3] = LikFigureNumber(fig, in.upper, sep);
             } else if (lower) {
-                row[2] = "≥ " + Number(f.decimals, in.lower, sep);
+                row[2] = "≥ " + LikFigureNumber(fig, in.lower, sep);
                 notes.push_back(std::string("сверху ") + kBoundsOpenNote);
             } else if (upper) {
-                row[3] = "≤ " + Number(f.decimals, in.upper, sep);
+                row[3] = "≤ " + LikFigureNumber(fig, in.upper, sep);
                 notes.push_back(std::string("снизу ") + kBoundsOpenNote);
             } else {
                 notes.push_back(kBoundsOpenNote);

@@ -18,12 +18,23 @@ inline constexpr const char* kBoundsHeader[kBoundsColumns] = {"Показате�
                                                               "Верхняя граница", "Примечание"};
 inline constexpr const char* kBoundsOpenNote = "не ограничена данными";
 inline constexpr const char* kBoundsExtrapolationNote = "экстраполяция";
+// Why a percentile has no value: the expected failures per product, K F(t),
+// never reach its share when K is not above it.
+inline constexpr const char* kUnreachedNote = "не достигается: доля отказавших не превысит K";
+// Why a percentile beyond a thousand times the end of observation has no value.
+inline constexpr const char* kBeyondObservationNote =
+    "дальше тысячи сроков наблюдения: данными не определяется";
 
 using BoundsRow = std::array<std::string, kBoundsColumns>;
 
+// A number with `decimals`, or with more where it needs them for three
+// significant digits (0,00000284), in the exponent form below 1e-10; a dash
+// when it is not finite.
+std::string SignificantNumber(double v, int decimals, char decimalSeparator);
 // A figure's value in its one format ("%.3f" for A, "%.2f" for B, "%.4f" for
-// K and the failures per product, whole hours for the percentiles), without
-// its unit; a dash when it is not finite.
+// K and the failures per product, with three significant digits at least,
+// whole hours for the percentiles), without its unit; a dash when it is not
+// finite.
 std::string LikFigureNumber(LikFigure fig, double v, char decimalSeparator);
 // The value as that format rounds it, for comparisons that must agree with the texts.
 double LikFigureRounded(LikFigure fig, double v);
@@ -36,6 +47,11 @@ double LikFigureTime(LikFigure fig);
 // The interval in running text: "2041–21170 ч", "≥ 2041 ч" (the upper side
 // open), "≤ 21170 ч" (the lower side open) or "не ограничена данными".
 std::string LikIntervalText(LikFigure fig, const LikInterval& in, char decimalSeparator);
+// A percentile (T10, T20, T50) that a model with this K never reaches (K <= p).
+bool PercentileUnreached(LikFigure fig, double K);
+// The parameter that runs off (A; B, or K with it when K is free): its
+// estimate is where the search stopped.
+bool FlatAt(const LikelihoodResult& r, LikFigure fig);
 // A side of an interval that has a value: not marked open and finite.
 bool LowerClosed(const LikInterval& in);
 bool UpperClosed(const LikInterval& in);

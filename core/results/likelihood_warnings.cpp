@@ -32,10 +32,10 @@ std::string FailuresLeftOut(int n, const std::string& where) {
 // Where a flat tail takes its parameter: the search ranges of the shape and of
 // K sit around 1 on the logarithmic scale, and a scale beyond the observed
 // times is one the data cannot reach.
-std::string Direction(const std::string& name, const Mod_Weib& m, const LikelihoodResult& r) {
+std::string Direction(RunOffParameter p, const Mod_Weib& m, const LikelihoodResult& r) {
     double v = m.K_powtor, middle = 1;
-    if (name == "A") v = m.A;
-    if (name == "B") {
+    if (p == RunOffParameter::A) v = m.A;
+    if (p == RunOffParameter::B) {
         v = m.B;
         middle = std::max(r.lastFailure, r.windowEnd);
     }
@@ -44,13 +44,13 @@ std::string Direction(const std::string& name, const Mod_Weib& m, const Likeliho
 
 std::string FlatTailText(const Mod_Weib& m, const LikelihoodResult& r, char sep) {
     const std::string params = r.settings.kMode == LikelihoodKMode::Free ? "A, B, K" : "A, B";
-    if (r.flatParameter.empty())
+    if (r.flatParameter == RunOffParameter::None)
         return "максимум правдоподобия на краю области поиска (A = " +
                LikFigureNumber(LikFigure::A, m.A, sep) + ", B = " + LikFigureValue(LikFigure::B, m.B, sep) +
                ", K = " + LikFigureNumber(LikFigure::K, m.K_powtor, sep) + "): оценки " + params +
                " задает край, а не данные; опирайтесь на границы";
-    return "максимум правдоподобия не достигается — параметр " + r.flatParameter + " " +
-           Direction(r.flatParameter, m, r) + " (данные его не ограничивают); оценки " + params +
+    return "максимум правдоподобия не достигается — параметр " + std::string(RunOffName(r.flatParameter)) +
+           " " + Direction(r.flatParameter, m, r) + " (данные его не ограничивают); оценки " + params +
            " и зависящих от них показателей условны, опирайтесь на границы";
 }
 

@@ -131,6 +131,14 @@ std::vector<ModelWarning> ModelWarnings(const AnalysisState& st, char sep) {
                                " " + KOrigin(st, s.slot, m.K_powtor) + ", а не подобран по данным");
         for (double p : {0.5, 0.1, 0.2}) {
             const double ratio = p / m.K_powtor;
+            if (pravd) {
+                // model 3 shows no value for a percentile it never reaches
+                const LikFigure fig = p == 0.1 ? LikFigure::T10 : p == 0.2 ? LikFigure::T20 : LikFigure::T50;
+                if (PercentileUnreached(fig, m.K_powtor))
+                    add("unreached_percentile", Short(p * 100, sep) + "% перцентиль " + kUnreachedNote +
+                                                    " = " + LikFigureNumber(LikFigure::K, m.K_powtor, sep));
+                continue;
+            }
             if (ratio >= 1)
                 add("clamped_percentile", Short(p * 100, sep) +
                                               "% перцентиль вычислен при p/K = " + Short(ratio, sep) +
@@ -138,7 +146,7 @@ std::vector<ModelWarning> ModelWarnings(const AnalysisState& st, char sep) {
         }
         std::string past;
         for (LikFigure fig : {LikFigure::T10, LikFigure::T20, LikFigure::T50}) {
-            const double t = TableFigure(fig, m.A, m.B, m.K_powtor);
+            const double t = ModelFigure(st, m, fig);
             if (std::isfinite(t) && t > lastFailure)
                 past += (past.empty() ? "" : ", ") + std::string(LikFigureName(fig)) + " (" +
                         LikFigureValue(fig, t, sep) + ")";

@@ -1,7 +1,9 @@
 #include "core/results/results_table.h"
 
+#include "core/results/likelihood_bounds_table.h"
 #include "core/stats/criteria.h"
 #include "core/stats/distributions.h"
+#include "core/stats/model3_figures.h"
 #include "core/text/number_format.h"
 
 #include <algorithm>
@@ -35,6 +37,16 @@ double TableFigure(LikFigure fig, double A, double B, double K) {
         return K * weibCDF2(A, B, 0, 4000);
     }
     return 0;
+}
+
+double ModelFigure(const AnalysisState& st, const Mod_Weib& m, LikFigure fig) {
+    if (&m == &st.MPravd) {
+        // the fit's own estimates, which leave out what the data do not determine
+        if (st.Pravd.fitted && st.Pravd.A == m.A && st.Pravd.B == m.B && st.Pravd.K == m.K_powtor)
+            return st.Pravd.estimates[static_cast<size_t>(fig)];
+        return LikelihoodFigure(fig, m.A, m.B, m.K_powtor);
+    }
+    return TableFigure(fig, m.A, m.B, m.K_powtor);
 }
 
 std::string WholeNumber(double v, char sep) {
@@ -192,23 +204,42 @@ class TableFill {
         if (!Model.Executed) return;
         widths_[Col()] = Wi;
         table_.cells[0][Col()] = st;
+        // model 3's figures come from its own exact formulas, the step
+        // searches' from theirs
+        const bool pravd = &Model == &st_.MPravd;
         Mod_Weib copy = Model; // the Kolmogorov figure is for display only
-        const double kolm =
+        double kolm =
             Kolmogor(st_, copy.K_powtor, copy.A, copy.B, copy.Sred, copy.SKO, copy.KolmCrt, st_.KolmStr);
+        if (pravd) {
+            kolm = LikelihoodKolmogorov(st_, Model.A, Model.B, Model.K_powtor, Model.Sred, Model.SKO);
+            st_.KolmStr = kolm < kKolmogorovCritical ? " <1.3581(0.05)" : " >1.3581(0.05)";
+        }
         const double A = Model.A, B = Model.B, K = Model.K_powtor;
         // with K of 0 (a formula's value for one failure) or a parameter that is
         // not a number the model predicts nothing: every figure of it is a dash
         const bool defined =
             std::isfinite(K) && K > 0 && std::isfinite(A) && A > 0 && std::isfinite(B) && B > 0;
-        auto figure = [&](LikFigure fig) { return defined ? TableFigure(fig, A, B, K) : kNaN; };
-        // model 3's parameter in a flat tail stands where the search stopped
-        const bool flat = &Model == &st_.MPravd && st_.Pravd.atBound;
-        auto param = [&](const char* name, double v) {
-            return !defined || (flat && st_.Pravd.flatParameter == name) ? kNaN : v;
+        auto figure = [&](LikFigure fig) { return defined ? ModelFigure(st_, Model, fig) : kNaN; };
+        // model 3's parameter that runs off stands where the search stopped:
+        // its estimate, as the bounds panel's, is a dash
+        auto hidden = [&](LikFigure fig) {
+            if (!pravd) return false;
+            const double estimate = st_.Pravd.estimates[static_cast<size_t>(fig)];
+            return FlatAt(st_.Pravd, fig) || (st_.Pravd.fitted && !std::isfinite(estimate));
         };
-        const double shownK = flat && st_.Pravd.flatParameter == "K" ? kNaN : K;
-        CntrText(1, Fmt("{:6.3f} / {:7.2f}", param("A", A), param("B", B)));
-        CntrText(2, Fmt("{:6.4f}", shownK));
+        auto param = [&](LikFigure fig, double v) { return !defined || hidden(fig) ? kNaN : v; };
+        const double shownK = hidden(LikFigure::K) ? kNaN : K;
+        // model 3's K and failures per product can be tiny: they keep three
+        // significant digits, in the bounds panel's format
+        const double f1000 = figure(LikFigure::F1000), f2000 = figure(LikFigure::F2000),
+                     f4000 = figure(LikFigure::F4000);
+        const std::string kText =
+            pravd ? LikFigureNumber(LikFigure::K, shownK, sep_) : Fmt("{:6.4f}", shownK);
+        auto perProduct = [&](LikFigure fig, double v) {
+            return pravd ? LikFigureNumber(fig, v, sep_) : Fmt("{:4.2f}", v);
+        };
+        CntrText(1, Fmt("{:6.3f} / {:7.2f}", param(LikFigure::A, A), param(LikFigure::B, B)));
+        CntrText(2, kText);
         CntrText(3, Whole(figure(LikFigure::T50)) + " ч.");
         CntrText(4, Fmt("{:4.0f} / {:4.0f} ч.", figure(LikFigure::T10), figure(LikFigure::T20)));
         CntrText(5, Whole(Model.Kol_Nakopl) + " /" + std::to_string(st_.KolOtk));
@@ -218,13 +249,13 @@ class TableFill {
         CntrText(9, Fmt("{:6.3f}", kolm) + st_.KolmStr);
         CntrText(10, Fmt("{:5.1f}/ {:5.1f} ч", defined ? Mtbf(Model.LamStart) : kNaN,
                          defined ? Mtbf(Model.Lam1000) : kNaN));
-        CntrText(11, Fmt("{:4.2f} /{:4.2f} /{:4.2f} ", figure(LikFigure::F1000), figure(LikFigure::F2000),
-                         figure(LikFigure::F4000)));
+        CntrText(11, perProduct(LikFigure::F1000, f1000) + " /" + perProduct(LikFigure::F2000, f2000) + " /" +
+                         perProduct(LikFigure::F4000, f4000) + " ");
 
         table_.figures[kHead][Col()] = st;
-        Figure(kShape, "{:.3f}", param("A", A));
-        Figure(kScale, "{:.2f}", param("B", B));
-        Figure(kFactor, "{:.4f}", shownK);
+        Figure(kShape, "{:.3f}", param(LikFigure::A, A));
+        Figure(kScale, "{:.2f}", param(LikFigure::B, B));
+        table_.figures[kFactor][Col()] = pravd ? kText : Fmt("{:.4f}", shownK);
         WholeFigure(kT50, figure(LikFigure::T50));
         Figure(kT90, "{:.0f}", figure(LikFigure::T10));
         Figure(kT80, "{:.0f}", figure(LikFigure::T20));
@@ -237,9 +268,12 @@ class TableFill {
         Figure(kKolmogorovLimit, "{:.4f}", kKolmogorovCritical);
         Figure(kMtbfStart, "{:.1f}", defined ? Mtbf(Model.LamStart) : kNaN);
         Figure(kMtbfEnd, "{:.1f}", defined ? Mtbf(Model.Lam1000) : kNaN);
-        Figure(kPerProduct1000, "{:.2f}", figure(LikFigure::F1000));
-        Figure(kPerProduct2000, "{:.2f}", figure(LikFigure::F2000));
-        Figure(kPerProduct4000, "{:.2f}", figure(LikFigure::F4000));
+        table_.figures[kPerProduct1000][Col()] =
+            pravd ? perProduct(LikFigure::F1000, f1000) : Fmt("{:.2f}", f1000);
+        table_.figures[kPerProduct2000][Col()] =
+            pravd ? perProduct(LikFigure::F2000, f2000) : Fmt("{:.2f}", f2000);
+        table_.figures[kPerProduct4000][Col()] =
+            pravd ? perProduct(LikFigure::F4000, f4000) : Fmt("{:.2f}", f4000);
         ++st_.Num_Col;
     }
 

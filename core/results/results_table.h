@@ -42,6 +42,11 @@ ResultTable FillResultTable(AnalysisState& st, char decimalSeparator, const Text
 // product K * weibCDF2(A, B, 0, t).
 double TableFigure(LikFigure fig, double A, double B, double K);
 
+// A figure of a model's column: model 3's as its fit estimated it (a
+// percentile it never reaches, or one beyond a thousand times the end of
+// observation, is not a number), the others' by TableFigure.
+double ModelFigure(const AnalysisState& st, const Mod_Weib& m, LikFigure fig);
+
 // A whole number: rounded with halves to even, no decimals.
 std::string WholeNumber(double v, char decimalSeparator);
 

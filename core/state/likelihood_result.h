@@ -58,6 +58,26 @@ struct AssumedShapeBound {
     std::array<double, 3> upper{}; // at 1000, 2000, 4000 h
 };
 
+// The parameter whose best value runs off (a flat tail, or a scale beyond
+// a thousand times the end of observation, or K outside [1e-4, 1e4]): its
+// estimate is where the search stopped. With K free, B and K move together.
+enum class RunOffParameter { None, A, B, K };
+
+// "A", "B", "K", or an empty text for none.
+inline const char* RunOffName(RunOffParameter p) {
+    switch (p) {
+    case RunOffParameter::A:
+        return "A";
+    case RunOffParameter::B:
+        return "B";
+    case RunOffParameter::K:
+        return "K";
+    case RunOffParameter::None:
+        break;
+    }
+    return "";
+}
+
 struct LikelihoodResult {
     bool fitted = false;
     std::string refusal; // the message when the model was not fitted
@@ -77,7 +97,7 @@ struct LikelihoodResult {
     // changes, as a parameter runs off to zero or infinity; the estimate is
     // where the search stopped and says nothing by itself.
     bool atBound = false;
-    std::string flatParameter; // "A", "B" or "K": which one runs off
+    RunOffParameter flatParameter = RunOffParameter::None; // which one runs off
 
     // Fewer than two failures: no fit; upper bounds for assumed shapes 1, 2, 3.
     std::vector<AssumedShapeBound> assumedShape;

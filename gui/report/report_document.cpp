@@ -60,8 +60,8 @@ QString summaryHtml(const ReportFigures& f, const ReportSource& source, SectionN
     return html + causes.html();
 }
 
-std::string likelihoodSettings(const MainForm& m) {
-    const LikelihoodSettings s = LikelihoodSettingsFromForm(m);
+std::string likelihoodSettings(const AnalysisState& st, const MainForm& m) {
+    const LikelihoodSettings s = FittedLikelihoodSettings(st, m);
     const char sep = m.decimalSeparator;
     return std::string(s.kMode == LikelihoodKMode::Once ? "отказ изделия не более одного раза (K = 1)"
                                                         : "повторные отказы (K подбирается)") +
@@ -91,7 +91,7 @@ QString modelsHtml(const ReportFigures& f, SectionNumbers& sections) {
          "точность " + m.Edit2 + "; популяция " + m.Edit3 + "; поколений " + m.NPokoleny +
              "; копировать лучших " + m.LabeledEdit1 + "; вероятность скрещивания " +
              std::to_string(m.TrackBar1) + " %; вероятность мутаций " + std::to_string(m.TrackBar2) + " %"},
-        {"Модель 3 (максимум правдоподобия)", m.BoxPravd, st.MPravd.Executed, likelihoodSettings(m)},
+        {"Модель 3 (максимум правдоподобия)", m.BoxPravd, st.MPravd.Executed, likelihoodSettings(st, m)},
     };
     HtmlTable t;
     t.header({QStringLiteral("Модель"), QStringLiteral("Отмечена"), QStringLiteral("Рассчитана"),

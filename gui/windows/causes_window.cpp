@@ -1,7 +1,7 @@
 #include "gui/windows/causes_window.h"
 
 #include "core/fit/causes_table.h"
-#include "core/stats/distributions.h"
+#include "core/stats/model3_figures.h"
 #include "gui/charts/chart_fonts.h"
 #include "gui/charts/chart_legend.h"
 #include "gui/charts/mark_thinning.h"
@@ -46,7 +46,7 @@ QColor CauseColor(int cause) {
 
 // Expected failures per product: K times the Weibull law.
 double PerProduct(double A, double B, double K, double t) {
-    return K * weibCDF(A, B, t);
+    return K * WeibullFailed(A, B, t);
 }
 
 } // namespace

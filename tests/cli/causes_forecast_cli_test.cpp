@@ -5,12 +5,14 @@
 
 #include "core/text/delimited_text.h"
 #include "core/text/number_format.h"
+#include "core/text/text_codec.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 using namespace tovimo;
 using namespace tovimo::test;
@@ -43,6 +45,20 @@ void expectAround(const json& interval, const json& estimate, const std::string&
     if (!interval["upper"].is_null()) {
         EXPECT_GE(interval["upper"].get<double>(), e * (1 - 1e-9)) << what;
     }
+}
+
+// A data file of failures of one cause at the given times in a fleet, the
+// warranty law mean ± sd, written as the program writes them (Windows-1251).
+std::string writeSeries(const fs::path& dir, const std::string& name, const std::vector<std::string>& times,
+                        double fleet, double mean, double sd) {
+    std::string text = "Ряд\n" + std::to_string(mean) + "\n" + std::to_string(sd) + "\n" +
+                       std::to_string(fleet) + "\n" + std::to_string(times.size()) + "\n1\nНасос\n";
+    for (const std::string& t : times)
+        text += t + "\tНасос\n";
+    fs::create_directories(dir);
+    const fs::path path = dir / name;
+    std::ofstream(path, std::ios::binary) << EncodeCp1251(text);
+    return path.string();
 }
 
 json runJson(const std::string& args) {
@@ -270,3 +286,48 @@ TEST(CliForecast, BadInputsAreRefusedInRussian) {
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
 }
+
+namespace {
+
+// One failure: model 3 is refused, and the upper bounds the refusal names are
+// printed, in the text and in the JSON, as analyze prints them.
+TEST(CliForecast, OneFailurePrintsTheAssumedShapeBoundsItNames) {
+    const std::string data = writeSeries(freshDir("one_failure"), "one.txt", {"1500"}, 1000, 3000, 700);
+    const CliResult text = RunCli("forecast " + data, "LC_ALL=C", "", true);
+    EXPECT_EQ(text.status, 4) << text.out;
+    EXPECT_NE(text.out.find("приведены верхние границы"), std::string::npos) << text.out;
+    for (const char* row : {"Отказов на изделие к 1000 ч при принятой форме A = 1 | — | — | ≤ 0",
+                            "Отказов на изделие к 4000 ч при принятой форме A = 3 | — | — | ≤ "})
+        EXPECT_NE(text.out.find(row), std::string::npos) << row << "\n" << text.out;
+    const CliResult j = RunCli("forecast " + data + " --json");
+    EXPECT_EQ(j.status, 4);
+    const json out = json::parse(j.out);
+    ASSERT_TRUE(out["assumed_shape"].is_array()) << j.out;
+    ASSERT_EQ(out["assumed_shape"].size(), 3u);
+    EXPECT_GT(out["assumed_shape"][0]["F1000_upper"].get<double>(), 0);
+}
+
+// The forecast fits model 3 as analyze does. With K free the fitted fleet
+// under its own law expects exactly its n failures: so with the data's
+// warranty-end times as the law of both the fit and the new fleet, the total
+// is analyze's n, and a fit under the normal law or to an earlier end of
+// observation gives another model.
+TEST(CliForecast, FitsWithTheOptionsOfAnalyze) {
+    const std::string data = std::string(TOVIMO_TEST_DATA) + "/likelihood/free_empirical.txt";
+    const std::string gar = std::string(TOVIMO_TEST_DATA) + "/likelihood/free_empirical_gar.txt";
+    const std::string fit = " --mle-k free --warranty " + gar + " --law empirical";
+    const json a = runJson("analyze " + data + fit + " --models mle --bootstrap 0 --json");
+    const double n = a["models"]["MPravd"]["n"].get<double>();
+    ASSERT_GT(n, 0);
+    const json own = runJson("forecast " + data + fit + " --units " + gar + " --json --step 1000");
+    EXPECT_NEAR(own["total"]["expected"].get<double>(), n, 1e-6 * n);
+    const json normal = runJson("forecast " + data + " --mle-k free --units " + gar + " --json --step 1000");
+    EXPECT_GT(std::fabs(normal["total"]["expected"].get<double>() - n), 1e-3 * n);
+    const json window =
+        runJson("forecast " + data + fit + " --mle-window 2500 --units " + gar + " --json --step 1000");
+    EXPECT_GT(std::fabs(window["total"]["expected"].get<double>() - n), 1e-3 * n);
+    const CliResult bad = RunCli("forecast " + data + " --law weibull", "LC_ALL=C", "", true);
+    EXPECT_EQ(bad.status, 2) << bad.out;
+}
+
+} // namespace

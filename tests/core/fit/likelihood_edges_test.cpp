@@ -5,13 +5,19 @@
 // never ends the run.
 #include "core/fit/likelihood_fit.h"
 #include "core/fit/likelihood_gof.h"
+#include "core/results/likelihood_bounds_table.h"
+#include "core/results/model_warnings.h"
+#include "core/results/results_table.h"
+#include "core/stats/criteria.h"
 #include "core/stats/histogram.h"
 #include "tests/core/fit/fit_fixture.h"
 #include "tests/core/load_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tovimo {
 namespace {
@@ -63,8 +69,30 @@ std::vector<std::string> Repeated(int count, const std::string& time) {
     return std::vector<std::string>(static_cast<size_t>(count), time + "\tНасос");
 }
 
+// Where a closed bound may lie: inside the shapes the searches reach, K's
+// range [1e-4, 1e4], and no time beyond a thousand times the end of
+// observation; a bound outside is one the arithmetic set.
+std::pair<double, double> ClosedReach(LikFigure fig, const LikelihoodResult& r) {
+    const double longest = 1000 * r.windowEnd;
+    switch (fig) {
+    case LikFigure::A:
+        return {0.005, 500};
+    case LikFigure::B:
+        return {1e-3, longest};
+    case LikFigure::K:
+        return {1e-4, 1e4};
+    case LikFigure::T10:
+    case LikFigure::T20:
+    case LikFigure::T50:
+        return {0, longest};
+    default:
+        return {0, r.settings.kMode == LikelihoodKMode::Once ? 1 : 1e4};
+    }
+}
+
 // Every figure is finite or not a number (no figure); every closed side is a
-// finite positive number, every open side has no value.
+// finite positive number inside the reach above, every open side has no
+// value; K and, with K free, B stay in their ranges or have no estimate.
 void ExpectHonest(const Model3& m, const std::string& what) {
     const LikelihoodResult& r = m.st.Pravd;
     if (!r.fitted) {
@@ -86,10 +114,20 @@ void ExpectHonest(const Model3& m, const std::string& what) {
                 EXPECT_TRUE(std::isnan(v)) << what << " " << kLikFigureKeys[i];
             else
                 EXPECT_TRUE(std::isfinite(v) && v > 0) << what << " " << kLikFigureKeys[i] << " " << v;
+            const auto [lo, hi] = ClosedReach(static_cast<LikFigure>(i), r);
+            if (!open) {
+                EXPECT_TRUE(v >= lo && v <= hi) << what << " " << kLikFigureKeys[i] << " closed at " << v;
+            }
         }
         if (!in.lowerOpen && !in.upperOpen) {
             EXPECT_LE(in.lower, in.upper) << what << " " << kLikFigureKeys[i];
         }
+    }
+    const double K = r.estimates[static_cast<size_t>(LikFigure::K)];
+    EXPECT_TRUE(std::isnan(K) || (K >= 1e-4 && K <= 1e4)) << what << " K " << K;
+    const double B = r.estimates[static_cast<size_t>(LikFigure::B)];
+    if (r.settings.kMode == LikelihoodKMode::Free) {
+        EXPECT_TRUE(std::isnan(B) || B <= 1000 * r.windowEnd) << what << " B " << B;
     }
 }
 
@@ -187,6 +225,135 @@ TEST(LikelihoodEdges, PercentileOnlyWhereTheCountPerProductReachesIt) {
     EXPECT_NEAR(LikelihoodFigure(LikFigure::T10, 1, 1000, 1), -1000 * std::log(0.9), 1e-9);
     // with K = 2, T10 is where F reaches 0.05
     EXPECT_NEAR(LikelihoodFigure(LikFigure::T10, 1, 1000, 2), -1000 * std::log(0.95), 1e-9);
+}
+
+// Significant digits of a number's text ("0.00000284" has three, "0.0000"
+// none); the exponent form counts its mantissa.
+int SignificantDigits(const std::string& text) {
+    int digits = 0;
+    bool leading = true;
+    for (char c : text) {
+        if (c == 'E' || c == 'e') break;
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
+}
+
+// The fleet `tovimo-cli simulate --failures N --shape A --scale B --seed S` writes.
+Model3 Simulated(int failures, double shape, double scale, std::uint64_t seed) {
+    FleetParams p;
+    p.shape = shape;
+    p.scale = scale;
+    p.seed = seed;
+    p.fleet = FleetSizeFor(p, failures);
+    Model3 m;
+    LoadDataText(m.st, m.form, EncodeCp1251(SimulateFleet(p).text), [](const std::string&) {});
+    return m;
+}
+
+// The series where a figure the data do not determine used to reach the
+// screen as a number: each shows it as "—" or as an open bound, with every
+// other figure in the texts the table, the panel and the warnings share.
+TEST(LikelihoodEdges, FiguresTheDataDoNotDetermineAreNotNumbers) {
+    struct Case {
+        const char* name;
+        std::function<Model3()> make;
+        bool once;
+        // which parameter runs off, RunOffParameter::None for a fit that does not
+        RunOffParameter runsOff;
+        const char* percentileNote; // why T10, T20 and T50 have no value; none when they have one
+        bool fromTheModel;          // simulated from a Weibull law: Kolmogorov's test accepts it
+    };
+    const Case cases[] = {
+        {"twenty failures at one time, K free", [] { return FromRecords(Repeated(20, "800"), 10000); }, false,
+         RunOffParameter::A, kUnreachedNote, false},
+        {"a remote scale, K free", [] { return Simulated(60, 1.3, 3e8, 5); }, false, RunOffParameter::B,
+         kBeyondObservationNote, true},
+        {"two failures, K free",
+         [] {
+             return FromRecords({"1500\tНасос", "2600\tНасос"}, 1000);
+         },
+         false, RunOffParameter::None, kUnreachedNote, false},
+        {"a tiny failure share, K = 1", [] { return FromFleet(1, 3e8, true, 2e6, 21); }, true,
+         RunOffParameter::None, kBeyondObservationNote, true},
+    };
+    for (const Case& c : cases) {
+        Model3 m = c.make();
+        ASSERT_NO_THROW(m.Run(c.once)) << c.name;
+        for (char sep : {'.', ','}) {
+            ExpectHonest(m, c.name);
+            const LikelihoodResult& r = m.st.Pravd;
+            ASSERT_TRUE(r.fitted) << c.name << ": " << r.refusal;
+            const auto estimate = [&](LikFigure f) { return r.estimates[static_cast<size_t>(f)]; };
+            const auto interval = [&](LikFigure f) { return r.intervals[static_cast<size_t>(f)]; };
+            // the parameter that runs off is named as a type and has no estimate
+            if (c.runsOff == RunOffParameter::A) {
+                EXPECT_EQ(r.flatParameter, RunOffParameter::A) << c.name;
+                EXPECT_TRUE(std::isnan(estimate(LikFigure::A))) << c.name;
+                EXPECT_TRUE(interval(LikFigure::A).upperOpen) << c.name;
+            } else if (c.runsOff == RunOffParameter::B) {
+                EXPECT_TRUE(r.flatParameter == RunOffParameter::B || r.flatParameter == RunOffParameter::K)
+                    << c.name << " " << RunOffName(r.flatParameter);
+                EXPECT_TRUE(std::isnan(estimate(LikFigure::B))) << c.name;
+                EXPECT_TRUE(std::isnan(estimate(LikFigure::K))) << c.name;
+                EXPECT_TRUE(interval(LikFigure::B).upperOpen) << c.name;
+            } else {
+                EXPECT_FALSE(r.atBound) << c.name << " " << RunOffName(r.flatParameter);
+            }
+            UpdateModelWarnings(m.st, sep, {"MPravd"}, nullptr);
+            const ResultTable table = FillResultTable(
+                m.st, sep, [](const std::string& t) { return static_cast<int>(t.size()); }, false);
+            const int col = 1; // model 3 is the only model run
+            const std::vector<BoundsRow> rows = LikelihoodBoundsRows(r, sep);
+            // no cell of model 3 in the table or the panel carries a figure of twelve digits or more
+            for (const auto& row : table.figures)
+                EXPECT_LT(SignificantDigits(row[col]), 12) << c.name << ": " << row[col];
+            for (const BoundsRow& row : rows)
+                for (const std::string& cell : row)
+                    EXPECT_LT(SignificantDigits(cell), 12) << c.name << ": " << cell;
+            // one home for every figure: the table writes the panel's estimate
+            for (LikFigure f : {LikFigure::T10, LikFigure::T20, LikFigure::T50}) {
+                const size_t i = static_cast<size_t>(f);
+                EXPECT_EQ(std::isfinite(estimate(f)), c.percentileNote == nullptr)
+                    << c.name << " " << kLikFigureKeys[i];
+                if (c.percentileNote) {
+                    EXPECT_EQ(rows[i][1], "—") << c.name;
+                    EXPECT_NE(rows[i][4].find(c.percentileNote), std::string::npos)
+                        << c.name << ": " << rows[i][4];
+                }
+            }
+            EXPECT_EQ(table.figures[7][col], rows[static_cast<size_t>(LikFigure::T10)][1]) << c.name;
+            EXPECT_EQ(table.figures[4][col],
+                      c.percentileNote ? "—" : WholeNumber(estimate(LikFigure::T50), sep))
+                << c.name;
+            // the failures per product keep three significant digits, however small
+            for (LikFigure f : {LikFigure::F1000, LikFigure::F2000, LikFigure::F4000}) {
+                const std::string cell = rows[static_cast<size_t>(f)][1];
+                EXPECT_GE(SignificantDigits(cell), 3) << c.name << ": " << cell;
+                EXPECT_EQ(table.figures[21 + (static_cast<int>(f) - static_cast<int>(LikFigure::F1000))][col],
+                          cell)
+                    << c.name;
+            }
+            // the statistic from the exact shares: 1 - exp(-x) would lose the
+            // tiny expected counts and reject the law that made the data
+            if (c.fromTheModel) {
+                std::string kolm = table.figures[16][col];
+                std::replace(kolm.begin(), kolm.end(), ',', '.');
+                EXPECT_LT(std::stod(kolm), 1.3581) << c.name << ": " << kolm;
+            }
+            // no warning names a percentile time the model never reaches, nor a
+            // figure outside bounds the data do not close
+            for (const ModelWarning& w : m.st.Warnings) {
+                EXPECT_NE(w.code, "outside_bounds") << c.name << ": " << w.text;
+                if (c.percentileNote && w.code == "extrapolation") {
+                    EXPECT_EQ(w.text.find("перцентиль ("), std::string::npos) << c.name << ": " << w.text;
+                }
+            }
+        }
+    }
 }
 
 TEST(LikelihoodEdges, StopEndsModel3WithARefusal) {

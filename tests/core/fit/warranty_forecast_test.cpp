@@ -6,6 +6,7 @@
 #include "core/fit/likelihood_fit.h"
 #include "core/fit/warranty_forecast.h"
 #include "core/state/run_inputs.h"
+#include "tests/core/load_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -103,14 +104,15 @@ TEST_P(ForecastGolden, AgreesWithR) {
     ASSERT_EQ(r.extended, c.extend > 0);
     if (r.extended) {
         ExpectFigure(r.extendedTotal, g.at("extended"), "extended");
-        ExpectFigure(r.extra, g.at("extra"), "extra");
+        // R profiles the extra count with K free only (see the script)
+        if (g.count("extra")) ExpectFigure(r.extra, g.at("extra"), "extra");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DataSets, ForecastGolden,
     ::testing::Values(GoldenCase{"sample_free", "sample.txt", LikelihoodKMode::Free, 2000, 3500, 600, 500},
-                      GoldenCase{"sample_once", "sample.txt", LikelihoodKMode::Once, 2000, 3500, 600, 0},
+                      GoldenCase{"sample_once", "sample.txt", LikelihoodKMode::Once, 2000, 3500, 600, 500},
                       GoldenCase{"fleet3_free", "fleet3.txt", LikelihoodKMode::Free, 5000, 3000, 700, 500}),
     [](const auto& info) { return std::string(info.param.set); });
 
@@ -150,6 +152,68 @@ TEST(Forecast, ExtensionCostsTheDifferenceOfTheTotals) {
     EXPECT_GT(r.extra.expected, 0);
     EXPECT_GT(r.extra.confidence.lower, 0);
     EXPECT_NEAR(r.extendedTotal.time, r.total.time + 1000, 1e-9);
+}
+
+// A cumulative count cannot fall over time in any model, nor can the bounds
+// of its expectation: an open upper side stays open and no closed side falls,
+// up to the whole warranty and its extension. The count that will occur is
+// less certain than its expectation: its interval covers the other. Two
+// failures in a fleet of a thousand leave the upper sides to the edge of what
+// a model can give, which is no bound the data set.
+TEST(Forecast, CumulativeBoundsNeverFallAndThePredictionCoversTheConfidence) {
+    test::Loaded l = test::Load(test::DataFile({"Насос"}, {"1500\tНасос", "2600\tНасос"}, 20000, 2000, 1000));
+    ASSERT_TRUE(l.ok);
+    ReadRunEdits(l.st, l.form);
+    for (LikelihoodKMode mode : {LikelihoodKMode::Once, LikelihoodKMode::Free}) {
+        const char* name = mode == LikelihoodKMode::Once ? "K = 1" : "K free";
+        Fitted f;
+        ASSERT_EQ(PrepareLikelihoodData(l.st, WarrantyLawKind::Normal, mode, f.data), "");
+        LikelihoodEvaluator ev(f.data);
+        f.e = MaximiseLikelihood(ev, mode);
+        ForecastSettings s;
+        s.step = 2000;
+        s.horizon = 26000;
+        s.extend = 2000;
+        const ForecastResult r = Forecast(f, mode, s);
+        ASSERT_TRUE(r.done) << r.refusal;
+        std::vector<const ForecastFigure*> order;
+        for (const ForecastFigure& row : r.rows)
+            order.push_back(&row);
+        order.push_back(&r.total);
+        order.push_back(&r.extendedTotal);
+        for (size_t i = 0; i < order.size(); ++i) {
+            const ForecastFigure& now = *order[i];
+            const std::string at = std::string(name) + " at " + std::to_string(now.time);
+            for (const LikInterval* in : {&now.confidence, &now.prediction}) {
+                // with K = 1 no model gives a fleet's count: a bound there is the arithmetic's
+                if (mode == LikelihoodKMode::Once) {
+                    EXPECT_TRUE(in->upperOpen || (std::isfinite(in->upper) && in->upper < 1000))
+                        << at << " " << in->upper;
+                }
+                if (i == 0) continue;
+                const LikInterval& before =
+                    in == &now.confidence ? order[i - 1]->confidence : order[i - 1]->prediction;
+                if (before.upperOpen) {
+                    EXPECT_TRUE(in->upperOpen) << at;
+                }
+                if (!before.upperOpen && !in->upperOpen) {
+                    EXPECT_GE(in->upper, before.upper) << at;
+                }
+                if (!before.lowerOpen) {
+                    EXPECT_TRUE(!in->lowerOpen && in->lower >= before.lower) << at;
+                }
+            }
+            if (now.confidence.upperOpen) {
+                EXPECT_TRUE(now.prediction.upperOpen) << at;
+            }
+            if (!now.prediction.upperOpen) {
+                EXPECT_GE(now.prediction.upper, now.confidence.upper) << at;
+            }
+            if (!now.confidence.lowerOpen) {
+                EXPECT_LE(now.prediction.lower, now.confidence.lower) << at;
+            }
+        }
+    }
 }
 
 TEST(Forecast, MixedCountQuantiles) {

@@ -151,7 +151,7 @@ AnalysisState TwoModelState() {
     st.MSmirn.SKO_out = 1.237;
     st.MPravd = table_test::Model(1.7391, 3635.4123, 0.93);
     st.Pravd.atBound = true; // model 3's shape stands in a flat tail
-    st.Pravd.flatParameter = "A";
+    st.Pravd.flatParameter = RunOffParameter::A;
     return st;
 }
 

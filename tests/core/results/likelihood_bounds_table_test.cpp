@@ -143,7 +143,7 @@ TEST(LikelihoodBoundsTable, IntervalTextsForRunningText) {
 TEST(LikelihoodBoundsTable, FlatTailParameterHasNoEstimate) {
     LikelihoodResult r = freeFit();
     r.atBound = true;
-    r.flatParameter = "B";
+    r.flatParameter = RunOffParameter::B;
     r.estimates[1] = 1e7; // where the search stopped
     r.estimates[5] = INFINITY;
     const auto rows = LikelihoodBoundsRows(r, ',');
@@ -264,13 +264,13 @@ TEST(LikelihoodBoundsTable, RefusalAndBoundsAtAssumedShapes) {
                   "отказов на изделие при принятой, а не подобранной форме A");
         const auto rows = AssumedShapeRows(few, sep);
         ASSERT_EQ(rows.size(), 9u);
-        EXPECT_EQ(rows[0],
-                  (BoundsRow{"Отказов на изделие к 1000 ч при принятой форме A = 1", "—", "—",
-                             Dec("≤ 0.0012", sep), "опирается на принятую форму, а не на оценку по данным"}));
+        EXPECT_EQ(rows[0], (BoundsRow{"Отказов на изделие к 1000 ч при принятой форме A = 1", "—", "—",
+                                      Dec("≤ 0.00120", sep),
+                                      "опирается на принятую форму, а не на оценку по данным"}));
         EXPECT_EQ(rows[4][0], "Отказов на изделие к 2000 ч при принятой форме A = 2");
-        EXPECT_EQ(rows[4][3], Dec("≤ 0.0012", sep));
-        EXPECT_EQ(rows[5][3], "—"); // a bound that is not finite
-        EXPECT_EQ(rows[8][3], Dec("≤ 0.0064", sep));
+        EXPECT_EQ(rows[4][3], Dec("≤ 0.00120", sep)); // three significant digits
+        EXPECT_EQ(rows[5][3], "—");                   // a bound that is not finite
+        EXPECT_EQ(rows[8][3], Dec("≤ 0.00640", sep));
     }
 
     // what the panel shows: the fit's rows after a fit, the assumed shapes after a refusal

@@ -215,7 +215,7 @@ TEST(ModelWarnings, Model3FlatTailOpenBoundsAndLeftOutFailures) {
         LikelihoodResult r = Bounds({true, 2000, kNaN, false, true}, {true, kNaN, kNaN, true, true});
         r.settings.kMode = LikelihoodKMode::Free;
         r.atBound = true;
-        r.flatParameter = "B";
+        r.flatParameter = RunOffParameter::B;
         r.afterWindow = 3;
         r.zeroTimes = 1;
         r.intervals[static_cast<size_t>(LikFigure::B)] = {true, kNaN, 12000, true, false};
@@ -238,14 +238,14 @@ TEST(ModelWarnings, Model3FlatTailOpenBoundsAndLeftOutFailures) {
                                                    "zero_times", "after_window"}));
     }
     struct Case {
-        const char* parameter;
+        RunOffParameter parameter;
         double A, B, K;
         const char* direction;
     };
-    for (const Case& c : {Case{"A", 0.06, 5000, 1, "параметр A уходит к нулю"},
-                          Case{"A", 19.5, 5000, 1, "параметр A уходит в бесконечность"},
-                          Case{"B", 1.2, 3, 1, "параметр B уходит к нулю"},
-                          Case{"K", 1.2, 5000, 9000, "параметр K уходит в бесконечность"}}) {
+    for (const Case& c : {Case{RunOffParameter::A, 0.06, 5000, 1, "параметр A уходит к нулю"},
+                          Case{RunOffParameter::A, 19.5, 5000, 1, "параметр A уходит в бесконечность"},
+                          Case{RunOffParameter::B, 1.2, 3, 1, "параметр B уходит к нулю"},
+                          Case{RunOffParameter::K, 1.2, 5000, 9000, "параметр K уходит в бесконечность"}}) {
         LikelihoodResult r = Bounds({}, {});
         r.atBound = true;
         r.flatParameter = c.parameter;

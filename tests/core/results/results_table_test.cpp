@@ -91,15 +91,19 @@ TEST(ResultTable, Model3FlatParameterIsADash) {
     AnalysisState st = State();
     st.MPravd = Model(1.3, 1e6, 1);
     st.Pravd.atBound = true;
-    st.Pravd.flatParameter = "B";
+    st.Pravd.flatParameter = RunOffParameter::B;
     ResultTable t = FillResultTable(st, '.', Width, false);
     EXPECT_EQ(t.cells[0][1], "Макс. правдоподобия");
     EXPECT_EQ(t.cells[1][1], " 1.300 /       —");
     EXPECT_EQ(t.cells[2][1], "1.0000");
-    st.Pravd.flatParameter = "K";
-    t = FillResultTable(st, '.', Width, false);
-    EXPECT_EQ(t.cells[1][1], " 1.300 / 1000000.00");
-    EXPECT_EQ(t.cells[2][1], "     —");
+    // with K free, B and K run off together, whichever is named
+    st.Pravd.settings.kMode = LikelihoodKMode::Free;
+    for (RunOffParameter p : {RunOffParameter::B, RunOffParameter::K}) {
+        st.Pravd.flatParameter = p;
+        t = FillResultTable(st, '.', Width, false);
+        EXPECT_EQ(t.cells[1][1], " 1.300 /       —");
+        EXPECT_EQ(t.cells[2][1], "—");
+    }
     st.Pravd.atBound = false;
     t = FillResultTable(st, '.', Width, false);
     EXPECT_EQ(t.cells[2][1], "1.0000");

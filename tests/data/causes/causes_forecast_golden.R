@@ -222,8 +222,12 @@ forecast_rows <- function(set, path, mode, M, mean, sd, times, extend) {
   if (extend > 0) {
     mu2 <- mean + extend
     rows[[length(rows) + 1]] <- one("extended", end(mu2), function(A, B) M * U(A, B, end(mu2), mu2))
-    rows[[length(rows) + 1]] <- one("extra", end(mu2), function(A, B)
-      M * (U(A, B, end(mu2), mu2) - U(A, B, end(mean))))
+    # with K = 1 the extra count is not monotone in the scale (a tiny scale
+    # fails the fleet before either end), so no root in ln B gives its
+    # profile: only the extended total is compared
+    if (mode == "free")
+      rows[[length(rows) + 1]] <- one("extra", end(mu2), function(A, B)
+        M * (U(A, B, end(mu2), mu2) - U(A, B, end(mean))))
   }
   do.call(rbind, rows)
 }
@@ -235,6 +239,6 @@ write.csv(causes, file.path(here, "golden_causes.csv"), row.names = FALSE, quote
 
 forecast <- rbind(
   forecast_rows("sample_free", file.path(here, "sample.txt"), "free", 2000, 3500, 600, c(1000, 3000), 500),
-  forecast_rows("sample_once", file.path(here, "sample.txt"), "once", 2000, 3500, 600, c(1000, 3000), 0),
+  forecast_rows("sample_once", file.path(here, "sample.txt"), "once", 2000, 3500, 600, c(1000, 3000), 500),
   forecast_rows("fleet3_free", file.path(here, "fleet3.txt"), "free", 5000, 3000, 700, c(1000, 3000), 500))
 write.csv(forecast, file.path(here, "golden_forecast.csv"), row.names = FALSE, quote = FALSE)
