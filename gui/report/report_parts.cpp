@@ -53,9 +53,8 @@ void HtmlTable::row(const std::vector<QString>& cells, bool bold) {
         // a header of one word is never broken inside ("Примечани/е"): its
         // column is at least that word wide
         const bool oneWord = bold && !cells[i].contains(QLatin1Char(' '));
-        const QString nowrap = (keepFirst_ && i == 0) || oneWord
-                                   ? QStringLiteral(" style=\"white-space: nowrap;\"")
-                                   : QString();
+        const QString nowrap =
+            (keepFirst_ && i == 0) || oneWord ? QStringLiteral(" style=\"white-space: nowrap;\"") : QString();
         html_ +=
             bold ? QStringLiteral("<th align=\"left\" bgcolor=\"#eeeeee\"%1>%2</th>").arg(nowrap, cells[i])
                  : QStringLiteral("<td%1>%2</td>").arg(nowrap, cells[i]);

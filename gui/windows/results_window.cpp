@@ -120,7 +120,7 @@ void TForm5::FormCreate() {
     causes_->onForecast = [this](int cause, const std::string& name) {
         if (!shown_) return;
         const MainForm& f = shown_->form;
-        forecast_->setSource(shown_->st, FittedLikelihoodSettings(shown_->st, f), cause, name,
+        forecast_->setSource(shown_->st, FittedLikelihoodSettings(*shown_->st, f), cause, name,
                              f.decimalSeparator);
         forecast_->show();
         forecast_->raise();
@@ -361,13 +361,13 @@ void TForm5::btnCausesClick() {
     const MainForm& f = shown_->form;
     causes_->show();
     causes_->raise();
-    causes_->compute(shown_->st, FittedLikelihoodSettings(shown_->st, f), f.decimalSeparator);
+    causes_->compute(shown_->st, FittedLikelihoodSettings(*shown_->st, f), f.decimalSeparator);
 }
 
 void TForm5::btnForecastClick() {
     if (!model3Shown()) return;
     const MainForm& f = shown_->form;
-    forecast_->setSource(shown_->st, FittedLikelihoodSettings(shown_->st, f), 0, {}, f.decimalSeparator);
+    forecast_->setSource(shown_->st, FittedLikelihoodSettings(*shown_->st, f), 0, {}, f.decimalSeparator);
     forecast_->show();
     forecast_->raise();
     forecast_->btnCalcClick();
