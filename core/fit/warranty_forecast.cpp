@@ -20,13 +20,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Gauss-Hermite rule of five nodes for the standard normal law: exact for
-// polynomials up to degree nine in the signed root.
-constexpr double kNodes[5] = {-2.856970013872806, -1.355626179974266, 0, 1.355626179974266,
-                              2.856970013872806};
-constexpr double kWeights[5] = {0.011257411327721, 0.222075922005613, 0.533333333333333, 0.222075922005613,
-                                0.011257411327721};
-
 // A cumulative count at a later time is at least the count at an earlier one
 // in every model, so are the bounds of its expectation and of the count
 // itself: an open upper side stays open, and no side falls.
@@ -92,7 +85,7 @@ class FigureBuilder {
         std::vector<double> nodes, weights;
         bool upperOpen = false;
         for (int j = 0; j < 5; ++j) {
-            const double z = kNodes[j];
+            const double z = kNormalNodes5[j];
             double mu = f.expected;
             if (z != 0) {
                 const ProfileSide side = ScaledFigureSide(ev_, mode_, e_, u, z * z / 2, z < 0 ? -1 : 1);
@@ -101,7 +94,7 @@ class FigureBuilder {
                 mu = side.open ? 0 : side.value;
             }
             nodes.push_back(mu);
-            weights.push_back(kWeights[j]);
+            weights.push_back(kNormalWeights5[j]);
         }
         const auto [pl, pu] = MixedCountInterval(nodes, weights, level_, fleet_);
         f.prediction = {true, pl, upperOpen ? kNaN : pu, false, upperOpen};

@@ -22,6 +22,14 @@
 
 namespace tovimo {
 
+// Gauss-Hermite rule of five nodes for the standard normal law: exact for
+// polynomials up to degree nine in the signed root. The prediction intervals
+// mix the count's law over the expected counts at these nodes.
+inline constexpr double kNormalNodes5[5] = {-2.856970013872806, -1.355626179974266, 0, 1.355626179974266,
+                                            2.856970013872806};
+inline constexpr double kNormalWeights5[5] = {0.011257411327721, 0.222075922005613, 0.533333333333333,
+                                              0.222075922005613, 0.011257411327721};
+
 // The new fleet and its warranty law.
 struct ForecastSettings {
     double fleet = 0; // M; 0: the fitted fleet

@@ -14,13 +14,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Gauss-Hermite rule of five nodes for the standard normal law (as the
-// warranty forecast's prediction interval uses it).
-constexpr double kNodes[5] = {-2.856970013872806, -1.355626179974266, 0, 1.355626179974266,
-                              2.856970013872806};
-constexpr double kWeights[5] = {0.011257411327721, 0.222075922005613, 0.533333333333333, 0.222075922005613,
-                                0.011257411327721};
-
 // The units that can still return, by the months of service they had at the
 // data end, and the planned shipments by the month after the data end.
 struct AtRisk {
@@ -108,14 +101,15 @@ FleetCount CountOf(FleetRegion& region, const FleetFigure& g, const FleetEstimat
     bool upperOpen = c.confidence.upperOpen;
     for (int j = 0; j < 5; ++j) {
         double mu = c.expected;
-        if (kNodes[j] != 0) {
-            const auto [value, open] = region.Extreme(g, kNodes[j] * kNodes[j] / 2, kNodes[j] < 0 ? -1 : 1);
-            if (open && kNodes[j] > 0) upperOpen = true;
+        if (kNormalNodes5[j] != 0) {
+            const auto [value, open] =
+                region.Extreme(g, kNormalNodes5[j] * kNormalNodes5[j] / 2, kNormalNodes5[j] < 0 ? -1 : 1);
+            if (open && kNormalNodes5[j] > 0) upperOpen = true;
             // an open lower side allows counts down to none
-            mu = open ? (kNodes[j] < 0 ? 0 : c.expected) : value;
+            mu = open ? (kNormalNodes5[j] < 0 ? 0 : c.expected) : value;
         }
         nodes.push_back(std::clamp(mu, 0.0, units));
-        weights.push_back(kWeights[j]);
+        weights.push_back(kNormalWeights5[j]);
     }
     auto [pl, pu] = MixedCountInterval(nodes, weights, level, units);
     // the count's interval holds the interval of its mean

@@ -255,7 +255,7 @@ class TableFill {
         table_.figures[kHead][Col()] = st;
         Figure(kShape, "{:.3f}", param(LikFigure::A, A));
         Figure(kScale, "{:.2f}", param(LikFigure::B, B));
-        table_.figures[kFactor][Col()] = pravd ? kText : Fmt("{:.4f}", shownK);
+        WholeFigure(kFactor, shownK);
         WholeFigure(kT50, figure(LikFigure::T50));
         Figure(kT90, "{:.0f}", figure(LikFigure::T10));
         Figure(kT80, "{:.0f}", figure(LikFigure::T20));
@@ -268,12 +268,9 @@ class TableFill {
         Figure(kKolmogorovLimit, "{:.4f}", kKolmogorovCritical);
         Figure(kMtbfStart, "{:.1f}", defined ? Mtbf(Model.LamStart) : kNaN);
         Figure(kMtbfEnd, "{:.1f}", defined ? Mtbf(Model.Lam1000) : kNaN);
-        table_.figures[kPerProduct1000][Col()] =
-            pravd ? perProduct(LikFigure::F1000, f1000) : Fmt("{:.2f}", f1000);
-        table_.figures[kPerProduct2000][Col()] =
-            pravd ? perProduct(LikFigure::F2000, f2000) : Fmt("{:.2f}", f2000);
-        table_.figures[kPerProduct4000][Col()] =
-            pravd ? perProduct(LikFigure::F4000, f4000) : Fmt("{:.2f}", f4000);
+        WholeFigure(kPerProduct1000, f1000);
+        WholeFigure(kPerProduct2000, f2000);
+        WholeFigure(kPerProduct4000, f4000);
         ++st_.Num_Col;
     }
 

@@ -94,11 +94,15 @@ TEST(CliCsv, TablesFollowTheLocalesDecimalSeparator) {
                     0.002 * weibinv(A, B, 0.5 / K));
         EXPECT_NEAR(number("Доверит. 95% интервал", 0), 1.96 * number("СКО модели", 0), 0.005 + 1.96 * 0.005);
         EXPECT_EQ(number("Записей об отказах", 1), j["Kol_izw"].get<double>());
-        // the window's "0,933 <1.3581(0.05)" as two figures in the file's format
+        // the window's "0,933 <1.3581(0.05)" as two figures in the file's format,
+        // the file's at full precision
         std::istringstream kolmogorov(j["Result_Grid"][9][1].get<std::string>());
         std::string shown;
         kolmogorov >> shown;
-        EXPECT_EQ(cell["Критерий Колмогорова"][0], shown);
+        const auto shownValue = ParseFloat(shown, loc.decimal);
+        ASSERT_TRUE(shownValue) << shown;
+        EXPECT_NEAR(number("Критерий Колмогорова", 0), *shownValue, 0.0005);
+        EXPECT_GT(cell["Критерий Колмогорова"][0].size(), shown.size());
         EXPECT_EQ(cell["Критическое значение Колмогорова (5%)"][0], loc.decimal == ',' ? "1,3581" : "1.3581");
 
         const auto hist = ReadCsv(dir / "histogram.csv", loc.sep);

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -242,6 +245,27 @@ int SignificantDigits(const std::string& text) {
     return digits;
 }
 
+// The file's figure (full precision) is the panel's as the panel rounds it:
+// within half a unit of the panel's last digit, or the same text where the
+// panel writes no plain number (a dash, an exponent).
+void ExpectSameFigure(const std::string& file, const std::string& panel, const std::string& what) {
+    const auto number = [](std::string t, double& v) {
+        std::replace(t.begin(), t.end(), ',', '.');
+        char* end = nullptr;
+        v = std::strtod(t.c_str(), &end);
+        return !t.empty() && end == t.c_str() + t.size();
+    };
+    double f = 0, p = 0;
+    if (!number(panel, p) || !number(file, f)) {
+        EXPECT_EQ(file, panel) << what;
+        return;
+    }
+    const size_t point = panel.find_first_of(".,");
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(panel.size() - point - 1);
+    EXPECT_LE(std::fabs(f - p), 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9))
+        << what << ": " << file << " / " << panel;
+}
+
 // The fleet `tovimo-cli simulate --failures N --shape A --scale B --seed S` writes.
 Model3 Simulated(int failures, double shape, double scale, std::uint64_t seed) {
     FleetParams p;
@@ -308,9 +332,23 @@ TEST(LikelihoodEdges, FiguresTheDataDoNotDetermineAreNotNumbers) {
                 m.st, sep, [](const std::string& t) { return static_cast<int>(t.size()); }, false);
             const int col = 1; // model 3 is the only model run
             const std::vector<BoundsRow> rows = LikelihoodBoundsRows(r, sep);
-            // no cell of model 3 in the table or the panel carries a figure of twelve digits or more
-            for (const auto& row : table.figures)
-                EXPECT_LT(SignificantDigits(row[col]), 12) << c.name << ": " << row[col];
+            // no cell of model 3 in the table or the panel carries a figure of
+            // twelve digits or more; the files' figures are at full precision, but
+            // none has twelve digits before its point
+            for (const auto& row : table.cells) {
+                // a cell may hold several figures ("0,00200 /0,00200 /0,00200")
+                std::string figures = row[col];
+                std::replace_if(
+                    figures.begin(), figures.end(),
+                    [](char ch) { return ch == '/' || ch == '<' || ch == '>' || ch == '('; }, ' ');
+                std::istringstream words(figures);
+                for (std::string word; words >> word;)
+                    EXPECT_LT(SignificantDigits(word), 12) << c.name << ": " << row[col];
+            }
+            for (const auto& row : table.figures) {
+                const std::string whole = row[col].substr(0, row[col].find_first_of(".,"));
+                EXPECT_LT(SignificantDigits(whole), 12) << c.name << ": " << row[col];
+            }
             for (const BoundsRow& row : rows)
                 for (const std::string& cell : row)
                     EXPECT_LT(SignificantDigits(cell), 12) << c.name << ": " << cell;
@@ -325,17 +363,16 @@ TEST(LikelihoodEdges, FiguresTheDataDoNotDetermineAreNotNumbers) {
                         << c.name << ": " << rows[i][4];
                 }
             }
-            EXPECT_EQ(table.figures[7][col], rows[static_cast<size_t>(LikFigure::T10)][1]) << c.name;
-            EXPECT_EQ(table.figures[4][col],
-                      c.percentileNote ? "—" : WholeNumber(estimate(LikFigure::T50), sep))
-                << c.name;
+            ExpectSameFigure(table.figures[7][col], rows[static_cast<size_t>(LikFigure::T10)][1], c.name);
+            ExpectSameFigure(table.figures[4][col],
+                             c.percentileNote ? "—" : WholeNumber(estimate(LikFigure::T50), sep), c.name);
             // the failures per product keep three significant digits, however small
             for (LikFigure f : {LikFigure::F1000, LikFigure::F2000, LikFigure::F4000}) {
                 const std::string cell = rows[static_cast<size_t>(f)][1];
                 EXPECT_GE(SignificantDigits(cell), 3) << c.name << ": " << cell;
-                EXPECT_EQ(table.figures[21 + (static_cast<int>(f) - static_cast<int>(LikFigure::F1000))][col],
-                          cell)
-                    << c.name;
+                ExpectSameFigure(
+                    table.figures[21 + (static_cast<int>(f) - static_cast<int>(LikFigure::F1000))][col], cell,
+                    c.name);
             }
             // the statistic from the exact shares: 1 - exp(-x) would lose the
             // tiny expected counts and reject the law that made the data
