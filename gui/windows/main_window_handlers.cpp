@@ -16,6 +16,7 @@
 #include "core/text/number_format.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -261,6 +262,9 @@ void TForm1::waitForThread(QThread* thread) {
         if (!t->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (t) t->wait();
+    // A thread that ended before the loop began (a stop seen at once) has its
+    // end still queued here: handle it now, so that nothing of the run is left.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 } // namespace tovimo
