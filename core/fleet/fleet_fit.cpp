@@ -1,6 +1,7 @@
 #include "core/fleet/fleet_analysis.h"
 #include "core/fleet/fleet_bounds.h"
 #include "core/fleet/fleet_likelihood.h"
+#include "core/stats/model3_figures.h"
 
 #include <cmath>
 #include <limits>
@@ -27,7 +28,7 @@ void NoReturnsBound(const std::vector<AgeGroup>& groups, const FleetSettings& s,
     const double B = std::exp(-lnLambda / A);
     f.noReturns = true;
     f.shape = A;
-    f.shareUpper = FleetShare(A, B, s.warrantyMonths * s.usageHours);
+    f.shareUpper = WeibullFailed(A, B, s.warrantyMonths * s.usageHours);
     f.scaleCi = {true, B, kNaN, false, true};
     f.b10Ci = {true, FleetB10(A, B), kNaN, false, true};
 }

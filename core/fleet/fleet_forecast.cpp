@@ -2,6 +2,7 @@
 #include "core/fleet/fleet_analysis.h"
 #include "core/fleet/fleet_bounds.h"
 #include "core/fleet/fleet_likelihood.h"
+#include "core/stats/model3_figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ class ForecastTerms {
         for (const AtRisk& r : items_) {
             if (r.planned) {
                 if (h == 0) {
-                    sum += r.units * FleetShare(A, B, Age(H_ - r.offset + 1));
+                    sum += r.units * WeibullFailed(A, B, Age(H_ - r.offset + 1));
                 } else if (h >= r.offset) {
                     sum += r.units * FleetConditionalShare(A, B, 0, Age(h - r.offset), Age(h - r.offset + 1));
                 }

@@ -1,5 +1,7 @@
 #include "core/fleet/fleet_likelihood.h"
 
+#include "core/stats/model3_figures.h"
+
 #include "core/fit/likelihood_search.h"
 
 #include <algorithm>
@@ -43,11 +45,6 @@ void LogOneMinusExp(double d, double& value, double& d1, double& d2) {
 
 } // namespace
 
-double FleetShare(double A, double B, double x) {
-    if (!(x > 0)) return 0;
-    return -std::expm1(-std::pow(x / B, A));
-}
-
 double FleetConditionalShare(double A, double B, double x0, double x1, double x2) {
     if (!(x2 > x1)) return 0;
     const double z1 = x1 > 0 ? std::pow(x1 / B, A) : 0;
@@ -61,7 +58,7 @@ double FleetConditionalShare(double A, double B, double x0, double x1, double x2
 }
 
 double FleetB10(double A, double B) {
-    return B * std::pow(-std::log(0.9), 1 / A);
+    return LikelihoodFigure(LikFigure::T10, A, B, 1);
 }
 
 FleetLikelihood::FleetLikelihood(const std::vector<AgeGroup>& groups) {

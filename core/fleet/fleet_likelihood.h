@@ -14,12 +14,10 @@ namespace tovimo {
 inline constexpr double kFleetShapeMin = 0.02;
 inline constexpr double kFleetShapeMax = 50;
 
-// F(x) = 1 - exp(-(x/B)^A), exact for the smallest shares.
-double FleetShare(double A, double B, double x);
 // (F(x2) - F(x1)) / S(x0) for x0 <= x1 <= x2: the share of the units alive at
 // age x0 that fail in (x1, x2]; x2 may be infinite.
 double FleetConditionalShare(double A, double B, double x0, double x1, double x2);
-// B10 = B (-ln 0.9)^(1/A), the age by which 10 % have failed.
+// B10, the age by which 10 % have failed (the likelihood figures' T10 with K = 1).
 double FleetB10(double A, double B);
 
 // ln L with, when asked, its gradient (d/du, d/dv) and Hessian (uu, uv, vv)

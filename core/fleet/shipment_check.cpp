@@ -4,8 +4,10 @@
 // the binomial tail over the cumulative hazard at the shipment's age, taken
 // as log-normal with the variance of the information (five Gauss-Hermite
 // nodes). The flag asks the mixed tail to fall below (1 - level) / k.
+#include "core/fit/warranty_forecast.h"
 #include "core/fleet/fleet_analysis.h"
 #include "core/fleet/fleet_likelihood.h"
+#include "core/stats/model3_figures.h"
 
 #include <boost/math/special_functions/beta.hpp>
 
@@ -15,11 +17,6 @@
 namespace tovimo {
 
 namespace {
-
-constexpr double kNodes[5] = {-2.856970013872806, -1.355626179974266, 0, 1.355626179974266,
-                              2.856970013872806};
-constexpr double kWeights[5] = {0.011257411327721, 0.222075922005613, 0.533333333333333, 0.222075922005613,
-                                0.011257411327721};
 
 // P(X >= r) for X binomial(n, p).
 double UpperTail(long long r, long long n, double p) {
@@ -43,7 +40,7 @@ double MixedTail(long long r, long long n, const FleetEstimate& e, double x) {
     const double sd = std::sqrt(std::max(var, 0.0));
     double p = 0;
     for (int j = 0; j < 5; ++j)
-        p += kWeights[j] * UpperTail(r, n, -std::expm1(-std::exp(lnZ + kNodes[j] * sd)));
+        p += kNormalWeights5[j] * UpperTail(r, n, -std::expm1(-std::exp(lnZ + kNormalNodes5[j] * sd)));
     return std::min(1.0, p);
 }
 
@@ -72,7 +69,7 @@ std::vector<ShipmentCheck> CheckShipments(const FleetTable& t, const FleetFit& f
         if (a < 1) continue;
         ShipmentCheck& c = checks[i++];
         const double x = std::min(a, W) * s.usageHours;
-        c.expected = static_cast<double>(c.shipped) * FleetShare(fit.shape, fit.scale, x);
+        c.expected = static_cast<double>(c.shipped) * WeibullFailed(fit.shape, fit.scale, x);
         if (c.returned == 0 || c.shipped <= 0) continue;
         FleetTable others;
         others.dataEnd = t.dataEnd;
